@@ -1,0 +1,215 @@
+#pragma once
+// The data area of one problem: one plain struct of named fields, grouped by
+// subsystem. Field names are the mnemonics of the input and the report.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "common/station_array.h"
+
+namespace lumbor::common {
+
+// ---- control records and specified deflections -------------------------------
+
+struct SpecifiedPoint {
+  int KASE = 0;  // <=1 deflection, 2 slope, >=3 both
+  int ISTA = 0;  // station
+  double DEFL = 0.0;
+  double SLOPE = 0.0;
+};
+
+struct Control {
+  std::string TITLE;  // 70 columns
+  int IUNIT = 1, NSDS = 0, NWSEC = 0, NCSEC = 0, NPYMOD = 0, KEP = 0, KPYOP = 0, NPYU = 0;
+  int NSTAGE = 0, NNLEI = 0, NTIE = 0, KHINGE = 0;
+  int NINC = 0;
+  double HINC = 0.0, DEFMAX = 0.0, DEFTOL = 0.0, XEXC = 0.0, WSTRIP = 0.0, HWALL = 0.0;
+  int MAXIT = 0;
+  std::vector<SpecifiedPoint> points;  // NSDS records
+};
+
+// ---- wall model -------------------------------------------------------------
+
+struct WallSection {
+  double XTOP = 0.0;  // feet in English units, metres in SI
+  double XBOT = 0.0;
+  int ISEC = 0;
+};
+
+struct CurvaturePoint {
+  double BMOM = 0.0;  // moment
+  double CURV = 0.0;  // curvature
+};
+
+// One moment-curvature table: a thrust level of a section, or a user set.
+struct ThrustLevel {
+  double THRUST = 0.0;
+  double unused = 0.0;
+  std::vector<CurvaturePoint> points;
+};
+
+struct CrossSection {
+  int head1 = 0, head2 = 0, KSHAPE = 0, KNONL = 0;
+  std::string SECNAME;
+  // elastic section: D1..D8 and P1..P10 at top and bottom (index 0 = D1, P1)
+  std::array<double, 8> D_top{}, D_bot{};
+  std::array<double, 10> P_top{}, P_bot{};
+  double SECX_top = 0.0, SECX_bot = 0.0;
+  int KTAPER = 0;
+  int KCAT = 0, KCAT2 = 0, KCAT3 = 0, KCAT4 = 0;
+  double THICK = 0.0;
+  std::string CATNAME;
+  // nonlinear section
+  std::array<double, 9> N1{};  // D1, SECX, P2, P3, P4, P6, P7, P8, P9
+  int KNLTYPE = 0;
+  std::array<double, 41> R{};  // R[1] .. R[40]
+  std::array<int, 37> K{};     // K[2] .. K[36]
+  std::string steel_name;      // N4, catalogue designation of the steel shape
+  std::vector<std::array<double, 5>> bars;     // N7
+  std::vector<std::array<double, 5>> strands;  // N9
+  std::vector<double> n11, n14;
+  // moment-curvature tables (level 1 is the one used)
+  std::vector<ThrustLevel> levels;
+  // stiffness taken by the wall model
+  double EI_top = 0.0, EI_bot = 0.0;
+
+  bool nonlinear() const { return KNONL != 0; }
+};
+
+struct Wall {
+  std::vector<WallSection> sections;
+  std::vector<CrossSection> cross_sections;
+  std::vector<ThrustLevel> user_sets;  // NNLEI user-defined bending-stiffness sets
+};
+
+// ---- loads, restraints and tie backs ------------------------------------------
+
+struct LoadRow {
+  int KONT = 1, IFROM = 0, ITO = 0;
+  double Q = 0.0, T = 0.0, P = 0.0;
+};
+
+struct RestraintRow {
+  int IFROM = 0, ITO = 0, KONT = 1;
+  double S = 0.0, R = 0.0;
+};
+
+struct TieBack {
+  double XTB = 0.0, ATB = 0.0, ETB = 0.0, LTB = 0.0, ANGTB = 0.0, STB = 0.0, PTB = 0.0;
+  int station = 0;
+  double theta = 0.0;   // radians
+  double spring = 0.0;  // s, per wall width
+  double load = 0.0;    // q, prestress load per wall width
+  // results
+  double H = 0.0, Ft = 0.0, Fa = 0.0;
+};
+
+struct Couple {
+  int station = 0;
+  double value = 0.0;  // T / (2h)
+};
+
+struct Supports {
+  std::vector<RestraintRow> restraints;
+  std::vector<TieBack> tie_backs;
+  std::vector<Couple> couples;
+  double first_support_depth = 0.0;
+  double last_support_depth = 0.0;
+  int support_count = 0;  // NREST + NTIE
+};
+
+// ---- station arrays -------------------------------------------------------------
+
+struct Stations {
+  int N = 0;        // NINC
+  double h = 0.0;   // HINC
+  double length = 0.0;  // N * h
+  StationArray EI, Q, S, T, R, P;
+};
+
+// ---- soil and earth-pressure data ------------------------------------------------
+
+struct ModificationRow {
+  double XMOD = 0.0, PMOD = 1.0, YMOD = 1.0;
+};
+
+struct SurchargeRow {
+  int STYPE = 0;  // 1 point, 2 line, 3 strip
+  double SQ = 0.0, SXR = 0.0, SBR = 0.0, SZ = 0.0, SFAC = 0.0;
+};
+
+struct SoilLayer {
+  int LTYPE = 0;
+  double XLAY = 0.0;           // depth of the layer bottom
+  std::array<double, 6> top{};     // unit weight, strength, friction angle, E50, KPY, sixth
+  std::array<double, 6> bottom{};
+};
+
+struct Soil {
+  int KPYMOD = 0;
+  std::vector<ModificationRow> modifications;
+  bool read = false;  // the wall and water record and what follows were read
+  double HFREE = 0.0, WA = 0.0, WP = 0.0, DWTB = 0.0, DWTE = 0.0, AMOD = 0.0;
+  int IWATER = 0;
+  double SLOPEB = 0.0, SLOPEE = 0.0;
+  double QUNIF = 0.0, SX = 0.0, SP = 0.0, SL = 0.0, SS = 0.0, SB = 0.0;  // current surcharge
+  std::vector<SurchargeRow> surcharges;
+  int NLAY = 0, KSTAT = 0;
+  double NCYC = 0.0;
+  std::vector<SoilLayer> layers;
+};
+
+// The earth-pressure profile: records of twelve columns (index 1 .. 12; 0 unused).
+struct PressureProfile {
+  std::vector<std::array<double, 13>> records;
+};
+
+// ---- p-y curves -------------------------------------------------------------------
+
+struct PyCurve {
+  int FROM = 0, TO = 0, CONTD = 0, n = 0;
+  std::array<double, 34> y{}, p{};  // p per station (times HINC)
+};
+
+// A user curve kept for the generation (points already multiplied).
+struct UserCurve {
+  int station = 0;
+  std::vector<double> y, p;
+};
+
+struct Curves {
+  double PMULT = 1.0, YMULT = 1.0;
+  std::vector<PyCurve> table;
+  std::vector<UserCurve> user_for_generation;
+};
+
+// ---- solution and results -------------------------------------------------------
+
+enum class Outcome { NoIteration, Closed, LimitClosed, LimitNotClosed, DeflectionLimit };
+
+struct StationResult {
+  double X = 0.0, w = 0.0, slope = 0.0, M = 0.0, V = 0.0, F = 0.0, EI = 0.0, soil = 0.0;
+};
+
+struct Solution {
+  Outcome outcome = Outcome::NoIteration;
+  int iterations = 0;          // the count printed
+  int beyond_limit = 0;        // stations beyond DEFMAX (deflection limit outcome)
+  std::vector<StationResult> stations;  // stations 0 .. N
+  bool valid = false;          // a results block can be written
+};
+
+// ---- the problem --------------------------------------------------------------------
+
+struct Data {
+  Control control;
+  Wall wall;
+  Supports supports;
+  Stations stations;
+  Soil soil;
+  PressureProfile pressure;
+  Curves curves;
+  Solution solution;
+};
+
+}  // namespace lumbor::common

@@ -1,0 +1,30 @@
+#pragma once
+// The number forms of the report, with the semantics of Fortran edit descriptors:
+// right-aligned in their width, the exact binary value rounded to nearest at the
+// last digit (an exact tie such as 0.125 to two decimals goes to the even digit,
+// as gfortran writes it), a minus sign on negative zero and on negative values
+// that round to zero, asterisks when the value does not fit. Infinities and NaNs
+// are written as "Infinity"/"Inf"/"NaN". A width of 0 in Iw and Fw.d asks for
+// the minimal width; a negative width or decimal count, Ew.0, or a zero width in
+// the other forms is a programming error (std::invalid_argument).
+#include <string>
+
+namespace lumbor::common {
+
+std::string format_integer(int width, long long value);              // Iw
+std::string format_integer_zero_filled(int width, long long value);  // Iw.w, zeros on the left
+std::string format_fixed(int width, int decimals, double value);     // Fw.d
+std::string format_exponent(int width, int decimals, double value);  // Ew.d: 0.123E+02
+std::string format_scientific(int width, int decimals, double value);  // 1PEw.d: 1.230E+01
+std::string format_d_exponent(int width, int decimals, double value);  // Dw.d: 0.123D+02
+std::string format_logical(int width, bool value);                   // Lw: T or F
+
+// The value writer "write real": fixed form with as many decimals as give n
+// significant digits, exponent form (one leading digit, n decimals) outside
+// the range 10^(1-n) .. 10^n.
+std::string format_write_real(int width, int digits, double value);
+
+// A real in the shortest form that reads back to the same double.
+std::string format_free_real(double value);
+
+}  // namespace lumbor::common

@@ -1,0 +1,54 @@
+#pragma once
+// Line-by-line writing of the fixed-column report, the iteration log and the
+// plot-data file. A line is built piece by piece, then ended.
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace lumbor::common {
+
+class ReportWriter {
+ public:
+  explicit ReportWriter(std::ostream& os) : os_(&os) {}
+
+  // The value writers.
+  ReportWriter& real(int width, int digits, double x);  // "write real"
+  ReportWriter& integer(int width, long long i);
+  ReportWriter& blanks(int count);
+  ReportWriter& text(std::string_view s);
+  void end_value_line();  // the value writers' "end line": one blank, then the line ends
+
+  // Number forms placed on the current line.
+  ReportWriter& fixed(int width, int decimals, double x);       // Fw.d
+  ReportWriter& exponent(int width, int decimals, double x);    // Ew.d (0.123E+02)
+  ReportWriter& scientific(int width, int decimals, double x);  // 1PEw.d (1.230E+01)
+
+  void end_line();                      // ends the current line as it stands
+  void line(std::string_view s = "");   // a whole line
+  void empty_lines(int count);
+  // Three lines indented 6 blanks: 50 asterisks, the middle line given whole, 50 asterisks.
+  void banner(std::string_view middle);
+  // A minor heading: 5 blanks and "* TITLE *".
+  void minor_heading(std::string_view title);
+
+  std::ostream& stream() { return *os_; }
+
+ private:
+  std::ostream* os_;
+};
+
+// A free-format line: a blank first, values separated by one blank, reals in the
+// shortest form that reads back to the same double.
+class FreeLine {
+ public:
+  explicit FreeLine(std::ostream& os) : os_(&os) {}
+  FreeLine& integer(long long i);
+  FreeLine& real(double x);
+  void end();
+
+ private:
+  std::ostream* os_;
+  std::string line_;
+};
+
+}  // namespace lumbor::common

@@ -1,0 +1,33 @@
+#pragma once
+// What the steps of one problem work with: the streams of the run, the data
+// area, the solver and the deflections carried from the problem before.
+#include <filesystem>
+#include <ostream>
+
+#include "common/data.h"
+#include "common/free_reader.h"
+#include "common/report_writer.h"
+#include "common/station_array.h"
+#include "common/units.h"
+#include "engine/report_framing.h"
+#include "engine/run_control.h"
+#include "solver/difference_solver.h"
+
+namespace lumbor::engine {
+
+struct Problem {
+  common::FreeReader& reader;
+  common::ReportWriter& report;
+  common::ReportWriter& log;
+  std::ostream& plot;
+  std::ostream& console;
+  common::Data& data;
+  common::UnitLabels units;
+  solver::DifferenceSolver& solver;
+  common::StationArray& w;  // deflections; on entry those the previous problem left
+  const RunControl& names;
+  std::filesystem::path directory;  // where relative names resolve
+  HeadingInput heading;             // repeated before the iteration monitoring
+};
+
+}  // namespace lumbor::engine

@@ -1,0 +1,178 @@
+#include "engine/run.h"
+
+#include "common/errors.h"
+#include "common/units.h"
+#include "engine/problem.h"
+#include "engine/report_framing.h"
+#include "engine/steps.h"
+#include "input/control.h"
+
+namespace lumbor::engine {
+namespace {
+
+std::filesystem::path resolve(const std::filesystem::path& directory, const std::string& name) {
+  const std::filesystem::path p(name);
+  return p.is_absolute() ? p : directory / p;
+}
+
+}  // namespace
+
+Run::Run(std::filesystem::path directory, std::ostream& console)
+    : directory_(std::move(directory)), console_(console) {}
+
+bool Run::open_files() {
+  const auto cannot = [this](const std::string& reason) {
+    console_ << " lumbor: " << reason << "\n";
+    end_text_ = reason;
+    return false;
+  };
+  auto rc = read_run_control(directory_, console_);
+  if (!rc) return cannot("cannot open the run-control file NAMES.dat");
+  names_ = std::move(*rc);
+  const char* roles[] = {"input data file", "report file", "plot-data file", "iteration log"};
+  for (int i = 0; i < 4; ++i) {
+    if (!names_.names[i] || names_.names[i]->empty()) {
+      return cannot(std::string("NAMES.dat holds no name for the ") + roles[i]);
+    }
+  }
+  input_file_.open(resolve(directory_, *names_.input()), std::ios::binary);
+  if (!input_file_) return cannot("cannot open the input data file " + *names_.input());
+  std::ofstream* outputs[] = {&report_file_, &plot_file_, &log_file_};
+  for (int i = 0; i < 3; ++i) {
+    outputs[i]->open(resolve(directory_, *names_.names[i + 1]), std::ios::binary | std::ios::trunc);
+    if (!*outputs[i]) {
+      return cannot(std::string("cannot open the ") + roles[i + 1] + " " + *names_.names[i + 1]);
+    }
+  }
+  reader_.emplace(input_file_);
+  return true;
+}
+
+int Run::execute() {
+  if (!open_files()) return 2;
+  end_ = RunEnd::Finished;
+  try {
+    try {
+      bool another = true;
+      while (another) {
+        problem_pass();
+        const int nstage = data_.control.NSTAGE;
+        another = !(KEND_ == nstage || KEND_ == 0);
+        if (another) {
+          Problem problem{*reader_, report_, log_, plot_file_, console_, data_,
+                          common::unit_labels(data_.control.IUNIT), solver_, w_, names_,
+                          directory_, {}};
+          plot_results_block_step(problem, KEND_ == 9 ? 2 : NSTAGE_copy_, last_full_rows_);
+        }
+      }
+    } catch (const common::InputError& error) {
+      report_.empty_lines(2);
+      report_.line("     " + std::string(error.what()));
+      report_.empty_lines(error.trailing_empty_lines);
+      data_.solution.valid = false;
+      end_ = RunEnd::InputError;
+      end_text_ = error.what();
+    } catch (const common::EndOfRun&) {
+      data_.solution.valid = false;
+      end_ = RunEnd::NegativeCount;
+    }
+    end_of_run();
+  } catch (const common::Stop& stop) {
+    end_ = RunEnd::Stopped;
+    end_text_ = stop.code;
+    console_ << (stop.code.empty() ? std::string("STOP") : "STOP " + stop.code) << "\n";
+    report_file_.close();
+    plot_file_.close();
+    log_file_.close();
+    return 2;
+  }
+  if (!files_written_cleanly()) {
+    end_ = RunEnd::WriteFailed;
+    return 2;
+  }
+  return 0;
+}
+
+void Run::problem_pass() {
+  common::FreeReader& reader = *reader_;
+  const std::string title = reader.read_title(70);
+  ++problem_counter_;
+  if (problem_counter_ == 1) run_title_ = title;
+
+  // Every problem carries all of its tables; only the deflections carry over.
+  data_ = common::Data{};
+  data_.control.TITLE = title;
+  KEND_ = 0;
+  common::Control& control = data_.control;
+  input::read_control_record_1(reader, control);
+
+  if (problem_counter_ > 1) report_.empty_lines(2);
+  write_report_header(report_, names_, analysis_time());
+  Problem problem{reader, report_, log_, plot_file_, console_, data_,
+                  common::unit_labels(control.IUNIT), solver_, w_, names_, directory_,
+                  HeadingInput{problem_counter_, control.NSTAGE, title, run_title_}};
+  report_.empty_lines(1);
+  write_heading_form(report_, problem.heading);
+  log_.empty_lines(1);
+  write_heading_form(log_, problem.heading);
+  NSTAGE_copy_ = control.NSTAGE;
+  if (control.IUNIT != 1 && control.IUNIT != 2) {
+    throw common::InputError("ERROR -- UNIT SYSTEM IUNIT = " + std::to_string(control.IUNIT) +
+                             " IS NEITHER 1 (ENGLISH) NOR 2 (SI)");
+  }
+
+  input::echo_control_record_1(report_, control);
+  input::read_control_record_2(reader, report_, control);
+  common::Stations& stations = data_.stations;
+  stations.N = control.NINC;
+  stations.h = control.HINC;
+  stations.length = control.NINC * control.HINC;
+  for (common::StationArray* a : {&stations.EI, &stations.Q, &stations.S, &stations.T,
+                                  &stations.R, &stations.P}) {
+    a->reset(stations.N);
+  }
+  input::read_specified_deflections(reader, report_, control, problem.units);
+  solver_.prepare(stations.N, stations.h, control.points);
+
+  if (control.NWSEC < 0) throw common::EndOfRun{};
+  if (control.NWSEC == 0) {
+    report_.empty_lines(1);
+    report_.line(std::string(20, ' '));
+  } else {
+    wall_model_step(problem);
+    station_data_step(problem);
+    soil_and_pressure_step(problem);
+    check_below_wall_step(problem);
+  }
+  py_curves_step(problem);
+  solve_step(problem);
+  reader.read(KEND_);
+}
+
+void Run::end_of_run() {
+  write_closing_line(report_);
+  write_closing_line(log_);
+  Problem problem{*reader_, report_, log_, plot_file_, console_, data_,
+                  common::unit_labels(data_.control.IUNIT), solver_, w_, names_, directory_, {}};
+  plot_results_block_step(problem, NSTAGE_copy_, last_full_rows_);
+  report_file_.close();
+  input_file_.close();
+  plot_file_.close();
+  log_file_.close();
+}
+
+bool Run::files_written_cleanly() {
+  const std::pair<std::ofstream*, const char*> outputs[] = {
+      {&report_file_, "report file"}, {&plot_file_, "plot-data file"}, {&log_file_, "iteration log"}};
+  bool clean = true;
+  for (const auto& [file, role] : outputs) {
+    if (file->fail()) {
+      console_ << " lumbor: the " << role << " could not be written completely\n";
+      end_text_ = std::string("the ") + role + " could not be written completely";
+      clean = false;
+    }
+  }
+  return clean;
+}
+
+}  // namespace lumbor::engine

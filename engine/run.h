@@ -1,0 +1,66 @@
+#pragma once
+// One run of the engine: the run-control file, the four files of the run and
+// the problem loop. Nothing outlives a Run.
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "common/data.h"
+#include "common/free_reader.h"
+#include "common/report_writer.h"
+#include "common/station_array.h"
+#include "engine/run_control.h"
+#include "solver/difference_solver.h"
+
+namespace lumbor::engine {
+
+// How a run ended, for hosts that want more than the entry point's code.
+enum class RunEnd { Finished, InputError, NegativeCount, Stopped, NotStarted, WriteFailed };
+
+class Run {
+ public:
+  // `directory` holds NAMES.dat; relative file names resolve against it.
+  // `console` receives the few console lines of a run.
+  Run(std::filesystem::path directory, std::ostream& console);
+
+  // Performs the run. Returns 0 when it ended (finished or ended by an input
+  // error shown in the report), 2 when it could not start or was stopped.
+  int execute();
+
+  RunEnd end() const { return end_; }
+  // The report message of an input error, the stop code, or the console reason.
+  const std::string& end_text() const { return end_text_; }
+  const RunControl& names() const { return names_; }
+
+ private:
+  bool open_files();
+  void problem_pass();
+  void end_of_run();
+  bool files_written_cleanly();
+
+  std::filesystem::path directory_;
+  std::ostream& console_;
+  RunControl names_;
+  std::ifstream input_file_;
+  std::ofstream report_file_, plot_file_, log_file_;
+  std::optional<common::FreeReader> reader_;
+  common::ReportWriter report_{report_file_};
+  common::ReportWriter log_{log_file_};
+
+  common::Data data_;
+  solver::DifferenceSolver solver_;
+  common::StationArray w_;  // carried from problem to problem
+
+  // Carried for the length of the run.
+  int problem_counter_ = 0;
+  std::string run_title_;
+  int last_full_rows_ = 0;
+  int KEND_ = 0;
+  int NSTAGE_copy_ = 0;
+  RunEnd end_ = RunEnd::NotStarted;
+  std::string end_text_;
+};
+
+}  // namespace lumbor::engine

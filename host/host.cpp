@@ -1,0 +1,165 @@
+#include "host/host.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "engine/run.h"
+#include "lumbor/lumbor.h"
+
+namespace lumbor::host {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr std::size_t kNameColumns = 255;  // a name in NAMES.dat holds at most this many characters
+
+void usage(std::ostream& out) {
+  out << "Usage: lumbor                      run the engine on NAMES.dat in the current directory\n"
+         "       lumbor INPUT [--out-dir DIR]  analyse the input data file INPUT\n"
+         "       lumbor --help | --version\n\n"
+         "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
+         "STEM.log are written beside INPUT (or in DIR).\n"
+         "Exit codes: 0 the run ended normally; 1 wrong arguments; 2 the input had an\n"
+         "error (see the report); 3 the run stopped; 4 a file could not be opened or written.\n";
+}
+
+// A private working directory, removed with everything in it when the run is over.
+class WorkingDirectory {
+ public:
+  WorkingDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "lumbor-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (mkdtemp(buffer.data()) != nullptr) path_ = buffer.data();
+  }
+  ~WorkingDirectory() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  WorkingDirectory(const WorkingDirectory&) = delete;
+  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+int analyse_file(const std::string& input_arg, const std::string& out_dir_arg, std::ostream& out,
+                 std::ostream& err) {
+  std::error_code ec;
+  const fs::path input = fs::absolute(input_arg, ec);
+  if (ec || !fs::is_regular_file(input, ec)) {
+    err << "lumbor: cannot read the input data file " << input_arg << "\n";
+    return kExitFileError;
+  }
+  const fs::path out_dir =
+      out_dir_arg.empty() ? input.parent_path() : fs::absolute(out_dir_arg, ec);
+  if (ec || !fs::is_directory(out_dir, ec)) {
+    err << "lumbor: the output directory " << out_dir_arg << " does not exist\n";
+    return kExitFileError;
+  }
+  const std::string stem = input.stem().string();
+  const fs::path report = out_dir / (stem + ".out");
+  const fs::path plot = out_dir / (stem + ".plt");
+  const fs::path log = out_dir / (stem + ".log");
+  for (const fs::path& p : {input, report, plot, log}) {
+    if (p.string().size() > kNameColumns) {
+      err << "lumbor: the file name " << p.string() << " is longer than " << kNameColumns
+          << " characters\n";
+      return kExitFileError;
+    }
+  }
+
+  WorkingDirectory work;
+  if (work.path().empty()) {
+    err << "lumbor: cannot create a working directory\n";
+    return kExitFileError;
+  }
+  {
+    std::string label = LUMBOR_VERSION_LABEL;
+    label.resize(12, ' ');
+    std::ofstream names(work.path() / "NAMES.dat", std::ios::binary);
+    names << label << "\n"
+          << input.string() << "\n"
+          << report.string() << "\n"
+          << plot.string() << "\n"
+          << log.string() << "\n"
+          << "pycurves.tmp\n"
+          << "pressure.tmp\n";
+    if (!names.flush()) {
+      err << "lumbor: cannot write NAMES.dat in the working directory\n";
+      return kExitFileError;
+    }
+  }
+
+  engine::Run run(work.path(), err);
+  run.execute();
+  switch (run.end()) {
+    case engine::RunEnd::Finished:
+    case engine::RunEnd::NegativeCount:
+      out << "Report: " << report.string() << "\n";
+      out << (run.end() == engine::RunEnd::Finished
+                  ? "The run ended normally.\n"
+                  : "The run ended at a negative count in the input, as the input asks.\n");
+      return kExitFinished;
+    case engine::RunEnd::InputError:
+      out << "Report: " << report.string() << "\n";
+      err << "lumbor: the input has an error: " << run.end_text() << "\n";
+      return kExitInputError;
+    case engine::RunEnd::Stopped:
+      out << "Report: " << report.string() << "\n";
+      err << "lumbor: the run stopped (code " << (run.end_text().empty() ? "none" : run.end_text())
+          << "); the report holds the data read up to the stop\n";
+      return kExitStopped;
+    case engine::RunEnd::NotStarted:
+    case engine::RunEnd::WriteFailed:
+      err << "lumbor: " << run.end_text() << "\n";
+      return kExitFileError;
+  }
+  return kExitFileError;
+}
+
+}  // namespace
+
+int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.empty()) return ILUMBOR(LUMBOR_INTERFACE_A, LUMBOR_INTERFACE_B);
+  std::string input, out_dir;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      usage(out);
+      return kExitFinished;
+    }
+    if (a == "--version") {
+      out << "lumbor " << LUMBOR_VERSION_LABEL << "\n";
+      return kExitFinished;
+    }
+    if (a == "--out-dir") {
+      if (i + 1 >= args.size()) {
+        err << "lumbor: --out-dir needs a directory\n";
+        return kExitUsage;
+      }
+      out_dir = args[++i];
+    } else if (!a.empty() && a[0] == '-') {
+      err << "lumbor: unknown option " << a << " (see lumbor --help)\n";
+      return kExitUsage;
+    } else if (input.empty()) {
+      input = a;
+    } else {
+      err << "lumbor: only one input data file may be given (see lumbor --help)\n";
+      return kExitUsage;
+    }
+  }
+  if (input.empty()) {
+    err << "lumbor: no input data file given (see lumbor --help)\n";
+    return kExitUsage;
+  }
+  return analyse_file(input, out_dir, out, err);
+}
+
+}  // namespace lumbor::host

@@ -1,0 +1,18 @@
+#pragma once
+// The command-line host: runs the engine on NAMES.dat in the current directory,
+// or on one input data file with its report, plot data and iteration log
+// written beside it.
+#include <ostream>
+
+namespace lumbor::host {
+
+// Exit codes of the command-line program.
+inline constexpr int kExitFinished = 0;     // the run ended normally
+inline constexpr int kExitUsage = 1;        // wrong arguments
+inline constexpr int kExitInputError = 2;   // the input had an error (its message is in the report)
+inline constexpr int kExitStopped = 3;      // the run stopped
+inline constexpr int kExitFileError = 4;    // a file could not be opened or written
+
+int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+}  // namespace lumbor::host

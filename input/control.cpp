@@ -1,0 +1,113 @@
+#include "input/control.h"
+
+#include <string>
+
+#include "common/errors.h"
+#include "common/limits.h"
+
+namespace lumbor::input {
+namespace {
+
+void labelled(common::ReportWriter& report, std::string label) {
+  label.resize(51, ' ');
+  report.blanks(6).text(label).text("= ");
+}
+
+}  // namespace
+
+void read_control_record_1(common::FreeReader& reader, common::Control& c) {
+  reader.read(c.IUNIT, c.NSDS, c.NWSEC, c.NCSEC, c.NPYMOD, c.KEP, c.KPYOP, c.NPYU, c.NSTAGE,
+              c.NNLEI, c.NTIE, c.KHINGE);
+}
+
+void echo_control_record_1(common::ReportWriter& report, const common::Control& c) {
+  report.empty_lines(2);
+  report.banner("*        PROGRAM CONTROL PARAMETERS              *");
+  report.empty_lines(1);
+  const std::pair<const char*, int> rows[] = {
+      {"NO OF POINTS FOR SPECIFIED DEFLECTIONS AND SLOPES", c.NSDS},
+      {"NO OF WALL SECTIONS", c.NWSEC},
+      {"NO OF CROSS SECTIONS", c.NCSEC},
+      {"GENERATE EARTH PRESSURE INTERNALLY", c.KEP >= 2 ? 1 : 0},
+      {"GENERATE SOIL RESISTANCE (P-Y) CURVES INTERNALLY", c.KPYOP == 2 ? 1 : 0},
+      {"NO OF P-Y MODIFICATION FACTORS FOR GEN. P-Y CURVES", c.NPYMOD},
+      {"NO OF USER-SPECIFIED SOIL RESISTANCE (P-Y) CURVES", c.NPYU},
+      {"NO OF TIE BACKS", c.NTIE},
+  };
+  for (const auto& [label, value] : rows) {
+    labelled(report, label);
+    report.integer(2, value).end_line();
+  }
+  if (c.NTIE <= 0) {
+    report.empty_lines(1);
+  } else if (c.KHINGE == 1) {
+    report.line("      CONSIDER ZERO MOMENT (AASHTO HINGE MODEL) IN WALL");
+    report.line("      AT TIE BACK LOCATIONS EXCEPT TOP ONE");
+    report.empty_lines(1);
+  }
+}
+
+void read_control_record_2(common::FreeReader& reader, common::ReportWriter& report,
+                           common::Control& c) {
+  int unused9 = 0, unused10 = 0;
+  reader.read(c.NINC, c.HINC, c.DEFMAX, c.DEFTOL, c.XEXC, c.WSTRIP, c.HWALL, c.MAXIT, unused9,
+              unused10);
+  const bool si = c.IUNIT == 2;
+  report.empty_lines(1);
+  labelled(report, "HEIGHT OF WALL");
+  report.fixed(10, 3, si ? c.HWALL : c.HWALL / 12.0).text(si ? "  M" : " FT").end_line();
+  labelled(report, "NUMBER OF INCREMENTS");
+  report.integer(10, c.NINC).end_line();
+  labelled(report, "INCREMENT LENGTH");
+  report.fixed(10, 3, c.HINC).text(si ? "  M" : " IN").end_line();
+  if (c.MAXIT < 0) throw common::EndOfRun{};
+  if (c.MAXIT > 0) {
+    labelled(report, "MAXIMUM ALLOWABLE DEFLECTION");
+    report.fixed(10, 3, c.DEFMAX).text(si ? "  M" : " IN").end_line();
+    labelled(report, "DEFLECTION CLOSURE TOLERANCE");
+    report.scientific(10, 3, c.DEFTOL).text(si ? "  M" : " IN").end_line();
+    labelled(report, "MAXIMUM NUMBER OF ITERATIONS");
+    report.integer(10, c.MAXIT).end_line();
+  }
+  if (c.NINC < 1 || c.NINC > common::kMaxIncrements) {
+    throw common::InputError("ERROR -- NUMBER OF INCREMENTS " + std::to_string(c.NINC) +
+                             " IS OUTSIDE 1 TO " + std::to_string(common::kMaxIncrements));
+  }
+  if (!(c.HINC > 0.0)) throw common::InputError("ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO");
+}
+
+void read_specified_deflections(common::FreeReader& reader, common::ReportWriter& report,
+                                common::Control& c, const common::UnitLabels& units) {
+  c.points.clear();
+  if (c.NSDS < 0) throw common::EndOfRun{};
+  if (c.NSDS == 0) {
+    report.empty_lines(1);
+    report.line(std::string(20, ' '));
+    return;
+  }
+  report.empty_lines(2);
+  report.banner("*        SPECIFIED DEFLECTIONS AND SLOPES        *");
+  report.empty_lines(1);
+  report.line("          STA      CASE       DEFLECTION        SLOPE");
+  report.blanks(33).text(units.length_short).blanks(14).text("RAD").end_line();
+  if (c.NSDS > common::kMaxSpecifiedPoints) throw common::too_much_data();
+
+  for (int k = 0; k < c.NSDS; ++k) {
+    common::SpecifiedPoint p;
+    reader.read(p.KASE, p.ISTA, p.DEFL, p.SLOPE);
+    c.points.push_back(p);
+    const int lowest = k == 0 ? -1 : c.points[k - 1].ISTA;
+    if (p.ISTA < lowest) throw common::stations_not_in_order();
+    report.blanks(10).integer(3, p.ISTA).blanks(7).integer(2, p.KASE);
+    if (p.KASE <= 1) {
+      report.blanks(8).exponent(10, 3, p.DEFL).blanks(9).text("NONE");
+    } else if (p.KASE == 2) {
+      report.blanks(11).text("NONE").blanks(8).exponent(10, 3, p.SLOPE);
+    } else {
+      report.blanks(3).blanks(5).exponent(10, 3, p.DEFL).blanks(5).exponent(10, 3, p.SLOPE);
+    }
+    report.end_line();
+  }
+}
+
+}  // namespace lumbor::input

@@ -1,0 +1,26 @@
+#pragma once
+// The title, the two control records and the specified deflections and slopes
+// that open every problem, with their echo.
+#include "common/data.h"
+#include "common/free_reader.h"
+#include "common/report_writer.h"
+#include "common/units.h"
+
+namespace lumbor::input {
+
+// Control record 1: twelve integers.
+void read_control_record_1(common::FreeReader& reader, common::Control& control);
+
+// "PROGRAM CONTROL PARAMETERS" and the eight counts and flags.
+void echo_control_record_1(common::ReportWriter& report, const common::Control& control);
+
+// Control record 2 with its echo (the wall height block and, when MAXIT is
+// positive, the iteration block). Checks the grid; a negative MAXIT ends the run.
+void read_control_record_2(common::FreeReader& reader, common::ReportWriter& report,
+                           common::Control& control);
+
+// The NSDS specified deflections and slopes, checked and echoed.
+void read_specified_deflections(common::FreeReader& reader, common::ReportWriter& report,
+                                common::Control& control, const common::UnitLabels& units);
+
+}  // namespace lumbor::input

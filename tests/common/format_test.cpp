@@ -1,0 +1,261 @@
+// The report's number forms. Every expected string below is what Fortran
+// formatted output (gfortran on the build machine) writes for the same edit
+// descriptor and value; the descriptor is given in each case's name.
+#include "common/format.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+namespace lumbor::common {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct IntegerCase {
+  const char* name;
+  int width;
+  long long value;
+  const char* expected;
+};
+
+TEST(FormatInteger, RightAlignedWithAsterisksWhenTooWide) {
+  const IntegerCase cases[] = {
+      {"I5 negative filling the field", 5, -1234, "-1234"},
+      {"I5 sign does not fit", 5, -12345, "*****"},
+      {"I5 zero", 5, 0, "    0"},
+      {"I1 negative", 1, -1, "*"},
+      {"I0 minimal width", 0, -42, "-42"},
+      {"I20 most negative + 1", 20, -9223372036854775807LL,
+       "-9223372036854775807"},
+      {"I19 most negative + 1", 19, -9223372036854775807LL,
+       "*******************"},
+      // Written by hand: the most negative value must not overflow on its sign.
+      {"I20 most negative", 20, LLONG_MIN, "-9223372036854775808"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_integer(c.width, c.value), c.expected) << c.name;
+  }
+}
+
+TEST(FormatInteger, ZeroFilledHasNoRoomForASign) {
+  const IntegerCase cases[] = {
+      {"I5.5", 5, 42, "00042"},
+      {"I5.5 zero", 5, 0, "00000"},
+      {"I5.5 negative", 5, -3, "*****"},
+      {"I5.5 too many digits", 5, 123456, "*****"},
+      {"I2.2 day of month", 2, 7, "07"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_integer_zero_filled(c.width, c.value), c.expected)
+        << c.name;
+  }
+}
+
+struct RealCase {
+  const char* name;
+  int width;
+  int decimals;
+  double value;
+  const char* expected;
+};
+
+TEST(FormatFixed, MatchesFortranF) {
+  const RealCase cases[] = {
+      // The exact binary value is rounded; an exact tie goes to the even digit.
+      {"F5.2 tie 0.125 down to even", 5, 2, 0.125, " 0.12"},
+      {"F5.2 tie 0.375 up to even", 5, 2, 0.375, " 0.38"},
+      {"F4.0 tie 2.5 to even", 4, 0, 2.5, "  2."},
+      {"F5.2 0.005 lies above the tie", 5, 2, 0.005, " 0.01"},
+      {"F5.2 0.015 lies below the tie", 5, 2, 0.015, " 0.01"},
+      {"F10.4 negative", 10, 4, -1234.56789, "-1234.5679"},
+      {"F5.2 zero", 5, 2, 0.0, " 0.00"},
+      {"F5.2 negative zero", 5, 2, -0.0, "-0.00"},
+      {"F5.2 negative rounding to zero", 5, 2, -0.001, "-0.00"},
+      {"F8.0 negative rounding to zero", 8, 0, -0.4, "     -0."},
+      {"F6.3 rounds up to the next decade", 6, 3, 9.9996, "10.000"},
+      {"F5.3 next decade does not fit", 5, 3, 9.9996, "*****"},
+      {"F6.3 negative next decade", 6, 3, -9.9996, "******"},
+      {"F6.2 rounds up to 100", 6, 2, 99.995, "100.00"},
+      {"F4.3 leading zero dropped", 4, 3, 0.5, ".500"},
+      {"F5.3 negative, leading zero dropped", 5, 3, -0.5, "-.500"},
+      {"F4.3 negative does not fit", 4, 3, -0.5, "****"},
+      {"F2.1 zero without its leading zero", 2, 1, 0.0, ".0"},
+      {"F1.0 the zero is the only digit", 1, 0, 0.0, "*"},
+      {"F2.0 negative zero does not fit", 2, 0, -0.5, "**"},
+      {"F0.3 minimal width", 0, 3, 0.5, ".500"},
+      {"F0.2 minimal width negative", 0, 2, -123.456, "-123.46"},
+      {"F10.2 too wide", 10, 2, 1e20, "**********"},
+      {"F10.2 infinity", 10, 2, kInf, "  Infinity"},
+      {"F10.2 minus infinity", 10, 2, -kInf, " -Infinity"},
+      {"F8.2 minus infinity, short word", 8, 2, -kInf, "    -Inf"},
+      {"F4.2 infinity, short word", 4, 2, kInf, " Inf"},
+      {"F2.2 infinity does not fit", 2, 2, kInf, "**"},
+      {"F2.2 NaN does not fit", 2, 2, kNaN, "**"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_fixed(c.width, c.decimals, c.value), c.expected) << c.name;
+  }
+}
+
+TEST(FormatExponent, MatchesFortranEAndD) {
+  const RealCase e_cases[] = {
+      {"E10.3", 10, 3, 12.3, " 0.123E+02"},
+      {"E10.3 negative", 10, 3, -12.3, "-0.123E+02"},
+      {"E10.3 rounds up to the next decade", 10, 3, 9.9996, " 0.100E+02"},
+      {"E10.3 rounds at the last digit", 10, 3, -0.0009995, "-0.999E-03"},
+      {"E10.2 tie to even", 10, 2, 0.125, "  0.12E+00"},
+      {"E10.3 zero", 10, 3, 0.0, " 0.000E+00"},
+      {"E10.3 negative zero", 10, 3, -0.0, "-0.000E+00"},
+      {"E9.3 leading zero fits", 9, 3, 1.0, "0.100E+01"},
+      {"E8.3 leading zero dropped", 8, 3, 1.0, ".100E+01"},
+      {"E9.3 negative, leading zero dropped", 9, 3, -1.0, "-.100E+01"},
+      {"E8.3 negative does not fit", 8, 3, -1.0, "********"},
+      {"E10.3 two-digit exponent -99", 10, 3, 1e-100, " 0.100E-99"},
+      {"E10.3 exponent -98", 10, 3, 1e-99, " 0.100E-98"},
+      {"E10.3 three-digit exponent", 10, 3, 1e100, " 0.100+101"},
+      {"E10.3 rounding reaches exponent 100", 10, 3, 9.9996e98, " 0.100+100"},
+      {"E10.3 negative three-digit exponent", 10, 3, -1e100, "-0.100+101"},
+      {"E9.3 three-digit exponent, no leading zero needed", 9, 3, 1e100,
+       "0.100+101"},
+      {"E12.3 negative three-digit exponent", 12, 3, 1e-300, "   0.100-299"},
+      {"E12.3 largest double", 12, 3, std::numeric_limits<double>::max(),
+       "   0.180+309"},
+      {"E10.3 smallest subnormal", 10, 3,
+       std::numeric_limits<double>::denorm_min(), " 0.494-323"},
+      {"E10.3 NaN", 10, 3, kNaN, "       NaN"},
+  };
+  for (const auto& c : e_cases) {
+    EXPECT_EQ(format_exponent(c.width, c.decimals, c.value), c.expected)
+        << c.name;
+  }
+  const RealCase d_cases[] = {
+      {"D10.3", 10, 3, 12.3, " 0.123D+02"},
+      {"D10.3 negative", 10, 3, -1e-5, "-0.100D-04"},
+      {"D8.3 leading zero dropped", 8, 3, 1.0, ".100D+01"},
+      {"D10.3 three-digit exponent drops the letter", 10, 3, 1e100,
+       " 0.100+101"},
+  };
+  for (const auto& c : d_cases) {
+    EXPECT_EQ(format_d_exponent(c.width, c.decimals, c.value), c.expected)
+        << c.name;
+  }
+}
+
+TEST(FormatScientific, MatchesFortran1PE) {
+  const RealCase cases[] = {
+      {"1PE10.3", 10, 3, 12.3, " 1.230E+01"},
+      {"1PE10.3 rounds up to the next decade", 10, 3, 9.9996, " 1.000E+01"},
+      {"1PE13.5 negative", 13, 5, -0.0012, " -1.20000E-03"},
+      {"1PE10.3 negative zero", 10, 3, -0.0, "-0.000E+00"},
+      {"1PE10.1 tie to even", 10, 1, 0.125, "   1.2E-01"},
+      {"1PE9.0 no decimals", 9, 0, 5.5, "   6.E+00"},
+      {"1PE10.3 three-digit exponent", 10, 3, 1e100, " 1.000+100"},
+      {"1PE10.3 exponent -99", 10, 3, 9.9996e-100, " 1.000E-99"},
+      {"1PE10.3 exponent -100", 10, 3, 9.9996e-101, " 1.000-100"},
+      {"1PE9.3 the leading digit is never dropped", 9, 3, -12.3, "*********"},
+      {"1PE10.3 minus infinity", 10, 3, -kInf, " -Infinity"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_scientific(c.width, c.decimals, c.value), c.expected)
+        << c.name;
+  }
+}
+
+TEST(FormatLogical, BlanksThenTOrF) {
+  EXPECT_EQ(format_logical(1, true), "T");
+  EXPECT_EQ(format_logical(3, false), "  F");
+}
+
+struct WriteRealCase {
+  const char* name;
+  int width;
+  int digits;
+  double value;
+  const char* expected;
+};
+
+// Expected strings: the form the value writer chooses (worked out by hand in
+// each name), as Fortran writes it.
+TEST(FormatWriteReal, ChoosesFixedOrExponentForm) {
+  const WriteRealCase cases[] = {
+      {"123.5: k = 2, F13.3", 13, 5, 123.5, "      123.500"},
+      {"-123.5: k = 2, F13.3", 13, 5, -123.5, "     -123.500"},
+      {"0.5: log10 truncates to 0, F13.5", 13, 5, 0.5, "      0.50000"},
+      {"1.0: k = 0, F13.5", 13, 5, 1.0, "      1.00000"},
+      {"0.1: k = -2, d = 7 = n + 2, F13.7", 13, 5, 0.1, "    0.1000000"},
+      {"-0.09: k = -2, F13.7", 13, 5, -0.09, "   -0.0900000"},
+      {"0.0100001: k = -2, F13.7", 13, 5, 0.0100001, "    0.0100001"},
+      {"0.01: k = -3, d = 8 > 7, 1PE13.5", 13, 5, 0.01, "  1.00000E-02"},
+      {"0.0012: k = -3, 1PE13.5", 13, 5, 0.0012, "  1.20000E-03"},
+      {"99999.4: k = 4, F14.1", 14, 5, 99999.4, "       99999.4"},
+      {"100000: not below 10^5, 1PE14.5", 14, 5, 100000.0, "   1.00000E+05"},
+      {"250000: above the range, 1PE13.5", 13, 5, 250000.0, "  2.50000E+05"},
+      {"zero: F13.5 of 0", 13, 5, 0.0, "      0.00000"},
+      {"negative zero: F13.5 of 0", 13, 5, -0.0, "      0.00000"},
+      {"1e-60: below 1e-50, F13.5 of 0", 13, 5, 1e-60, "      0.00000"},
+      {"-1e-51: below 1e-50, F13.5 of 0", 13, 5, -1e-51, "      0.00000"},
+      {"123.5 in 5 columns: F5.3 does not fit", 5, 5, 123.5, "*****"},
+      // The bounds are single precision: 0.1f lies above 0.1000000001, so the
+      // value is out of range (double bounds would give F13.2 "0.10").
+      {"0.1000000001, n = 2: below 0.1f, 1PE13.2", 13, 2, 0.1000000001,
+       "     1.00E-01"},
+      // 1e11f = 99999997952 (double bounds would give F18.1).
+      {"99999999000, n = 11: above 1e11f, 1PE18.11", 18, 11, 99999999000.0,
+       " 9.99999990000E+10"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_write_real(c.width, c.digits, c.value), c.expected)
+        << c.name;
+  }
+}
+
+TEST(FormatFreeReal, ShortestFormThatReadsBack) {
+  const struct {
+    double value;
+    const char* expected;
+  } cases[] = {
+      {2.0, "2"},
+      {-0.5, "-0.5"},
+      {0.1, "0.1"},
+      {1e-5, "1E-05"},
+      {1.0 / 3.0, "0.3333333333333333"},
+      {1e300, "1E+300"},
+      {0.0, "0"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(format_free_real(c.value), c.expected) << c.expected;
+  }
+  // Reading the text back gives the same bits.
+  const double samples[] = {0.1 + 0.2,
+                            -1234.5678901234567,
+                            std::numeric_limits<double>::max(),
+                            std::numeric_limits<double>::min(),
+                            std::numeric_limits<double>::denorm_min(),
+                            6.02214076e23,
+                            -2.5e-10};
+  for (const double x : samples) {
+    const std::string text = format_free_real(x);
+    const double back = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(std::memcmp(&back, &x, sizeof x), 0) << text;
+  }
+}
+
+TEST(FormatForms, MeaninglessDescriptorsAreRejected) {
+  EXPECT_THROW(format_exponent(10, 0, 1.0), std::invalid_argument);  // Ew.0
+  EXPECT_THROW(format_fixed(-1, 2, 1.0), std::invalid_argument);
+  EXPECT_THROW(format_fixed(5, -1, 1.0), std::invalid_argument);
+  EXPECT_THROW(format_scientific(0, 3, 1.0), std::invalid_argument);
+  EXPECT_THROW(format_write_real(13, 0, 1.0), std::invalid_argument);
+  EXPECT_THROW(format_logical(0, true), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace lumbor::common

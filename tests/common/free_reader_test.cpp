@@ -1,0 +1,388 @@
+#include "common/free_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "common/errors.h"
+
+namespace lumbor::common {
+namespace {
+
+// A field value; its type chooses the field type of the read.
+using Value = std::variant<int, double, std::string>;
+
+// What every field holds before a read; a field that must stay unchanged
+// expects this value.
+constexpr int kIntPreset = -99;
+constexpr double kRealPreset = -99.5;
+const char* const kTextPreset = "KEEP";
+const Value kInt = kIntPreset;
+const Value kReal = kRealPreset;
+const Value kText = std::string(kTextPreset);
+
+Value preset_like(const Value& v) {
+  if (std::holds_alternative<int>(v)) return kInt;
+  if (std::holds_alternative<double>(v)) return kReal;
+  return kText;
+}
+
+// Calls read_fields with as many fields as the vector holds (up to 8).
+template <std::size_t N>
+void read_n(FreeReader& reader, const std::vector<FreeReader::Field>& f) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    reader.read_fields({f[I]...});
+  }
+  (std::make_index_sequence<N>{});
+}
+void read_all(FreeReader& reader, const std::vector<FreeReader::Field>& f) {
+  using Reader = void (*)(FreeReader&, const std::vector<FreeReader::Field>&);
+  static constexpr std::array<Reader, 9> kReaders = {
+      read_n<0>, read_n<1>, read_n<2>, read_n<3>, read_n<4>,
+      read_n<5>, read_n<6>, read_n<7>, read_n<8>};
+  ASSERT_LT(f.size(), kReaders.size());
+  kReaders[f.size()](reader, f);
+}
+
+// One read operation into fields shaped like `expected`, all preset first;
+// returns what the fields hold afterwards.
+std::vector<Value> read_like(FreeReader& reader,
+                             const std::vector<Value>& expected) {
+  std::vector<Value> got;
+  for (const Value& v : expected) got.push_back(preset_like(v));
+  std::vector<FreeReader::Field> fields;
+  for (Value& v : got) {
+    std::visit([&](auto& x) { fields.emplace_back(&x); }, v);
+  }
+  read_all(reader, fields);
+  return got;
+}
+
+void expect_values(const std::vector<Value>& expected,
+                   const std::vector<Value>& got) {
+  ASSERT_EQ(expected.size(), got.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE("field " + std::to_string(i + 1));
+    if (const double* e = std::get_if<double>(&expected[i])) {
+      // Decimal values converted once: equal to within 4 units in the last
+      // place.
+      EXPECT_DOUBLE_EQ(*e, std::get<double>(got[i]));
+    } else {
+      EXPECT_EQ(expected[i], got[i]);
+    }
+  }
+}
+
+struct ReadCase {
+  const char* name;
+  std::string text;                       // the file
+  std::vector<std::vector<Value>> reads;  // expected fields, read by read
+  int last_line;                          // line_number() after the reads
+};
+
+const ReadCase kReadCases[] = {
+    {"Blanks", "1 2 3\n", {{1, 2, 3}}, 1},
+    {"CommasAndTabs", "1,2\t3 , 4\t,5\n", {{1, 2, 3, 4, 5}}, 1},
+    {"LeadingBlanksAreNoValue", "   \t 7\n", {{7}}, 1},
+    {"OverSeveralLines", "1 2\n3\n4 5\n", {{1, 2, 3, 4, 5}}, 3},
+    {"LeftoverValuesIgnored", "1 2 3\n4 5\n", {{1, 2}, {4, 5}}, 2},
+    {"BlankLinesInsideRecordSkipped", "1\n\n  \t\n2\n", {{1, 2}}, 4},
+    {"BlankLineBeforeRecord", "\n5\n", {{5}}, 2},
+    {"NoFinalLineEnd", "1 2", {{1, 2}}, 1},
+    {"NoFieldsTakesOneLine", "1\n2\n", {{}, {2}}, 2},
+    // Empty values.
+    {"TwoCommas", "1,,3\n", {{1, kInt, 3}}, 1},
+    {"CommasWithBlanksBetween", "1, ,3\n", {{1, kInt, 3}}, 1},
+    {"CommaFirstInRead", ",2\n", {{kInt, 2}}, 1},
+    {"BlanksThenCommaFirstInRead", "  ,2\n", {{kInt, 2}}, 1},
+    {"CommaStartingContinuationLine", "1\n,2\n", {{1, 2}}, 2},
+    {"CommaEndingLine", "1,\n2\n", {{1, 2}}, 2},
+    {"CommaOnBothSidesOfLineEnd", "1,\n,2\n", {{1, kInt, 2}}, 2},
+    {"EmptyLeavesRealAndText", ",,\n", {{kReal, kText}}, 1},
+    // Repeats.
+    {"RepeatValue", "3*7 2\n", {{7, 7, 7, 2}}, 1},
+    {"RepeatReal", "2*1.5,3\n", {{1.5, 1.5, 3.0}}, 1},
+    {"RepeatEmptyThenBlank", "2* 5\n", {{kInt, kInt, 5}}, 1},
+    {"RepeatEmptyThenComma", "2*,5\n", {{kInt, kInt, 5}}, 1},
+    {"RepeatBeyondFieldsIgnored", "5*1\n9\n", {{1, 1}, {9}}, 2},
+    {"RepeatOverLineEnd", "1 2*4\n6\n", {{1, 4, 4, 6}}, 2},
+    {"HugeRepeatCount", "2000000000*4\n", {{4, 4}}, 1},
+    {"RepeatQuotedText", "2*'W 1' X\n", {{"W 1", "W 1", "X"}}, 1},
+    // Slash.
+    {"SlashEndsRead", "1 / 2\n3\n", {{1, kInt, kInt}, {3}}, 2},
+    {"SlashRightAfterValue", "1/2\n3\n", {{1, kInt}, {3}}, 2},
+    {"SlashOnContinuationLine", "1\n2/\n3\n", {{1, 2, kInt}, {3}}, 3},
+    {"SlashFirstInRead", "/\n4\n", {{kReal, kText}, {4}}, 2},
+    {"RepeatEmptyThenSlash", "1 2*/ 7\n", {{1, kInt, kInt, kInt}}, 1},
+    // Text.
+    {"QuotedTextWithBlanks", "'SHEET PILE' 12\n", {{"SHEET PILE", 12}}, 1},
+    {"DoubledDelimiters",
+     "\"A \"\"B\"\"\" 'IT''S'\n",
+     {{"A \"B\"", "IT'S"}},
+     1},
+    {"OtherQuoteInsideText",
+     "\"IT'S\" 'SAY \"HI\"'\n",
+     {{"IT'S", "SAY \"HI\""}},
+     1},
+    {"EmptyQuotedText", "'' 3\n", {{"", 3}}, 1},
+    {"UnquotedTextEndsAtCommaAndSlash",
+     "PZ22,AZ18/X\n",
+     {{"PZ22", "AZ18", kText}},
+     1},
+    {"UnquotedTextEndsAtBlankAndTab",
+     "HP14 W10\tC8\n",
+     {{"HP14", "W10", "C8"}},
+     1},
+    {"QuotedTextOverLineEnd", "'SHEET\nPILE' 2\n", {{"SHEETPILE", 2}}, 2},
+    {"QuotedTextKeepsSlashAndComma", "'A/B, C' 1\n", {{"A/B, C", 1}}, 1},
+    // Numbers.
+    {"IntegerSigns", "+5 -12 007 -0\n", {{5, -12, 7, 0}}, 1},
+    {"IntegerLimits",
+     "2147483647 -2147483648\n",
+     {{2147483647, -2147483647 - 1}},
+     1},
+    {"RealForms", "1.5 -.25 7. +3 0.125\n", {{1.5, -0.25, 7.0, 3.0, 0.125}}, 1},
+    {"ExponentLetters",
+     "1.5E3 2.5e-2 -4D+1 3d0 5.E1\n",
+     {{1500.0, 0.025, -40.0, 3.0, 50.0}},
+     1},
+    {"ExponentWithoutLetter",
+     "1.5+3 2-1 0.1-100\n",
+     {{1500.0, 0.2, 1.0e-101}},
+     1},
+    {"RealBelowDoubleRangeIsZero", "1E-400 -1D-999\n", {{0.0, -0.0}}, 1},
+    {"MixedFields", "2 'AZ 18' 3.5E6 4\n", {{2, "AZ 18", 3.5e6, 4}}, 1},
+    // Windows line endings.
+    {"CrLf", "1 2\r\n3\r\n", {{1, 2}, {3}}, 2},
+    {"CrLfAfterUnquotedText", "AB\r\nCD,,\r\n", {{"AB"}, {"CD", kText}}, 2},
+    {"CrLfBlankLineInsideRecord", "1\r\n\r\n2.5D0\r\n", {{1, 2.5}}, 3},
+};
+
+void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+
+class FreeReaderRead : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(FreeReaderRead, FillsFields) {
+  const ReadCase& c = GetParam();
+  std::istringstream in(c.text);
+  FreeReader reader(in);
+  for (std::size_t r = 0; r < c.reads.size(); ++r) {
+    SCOPED_TRACE("read " + std::to_string(r + 1));
+    expect_values(c.reads[r], read_like(reader, c.reads[r]));
+  }
+  EXPECT_EQ(c.last_line, reader.line_number());
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeReader, FreeReaderRead,
+                         testing::ValuesIn(kReadCases),
+                         [](const testing::TestParamInfo<ReadCase>& i) {
+                           return i.param.name;
+                         });
+
+// Reads that fail: the earlier reads succeed, the last one throws `message`.
+struct ErrorCase {
+  const char* name;
+  std::string text;
+  std::vector<std::vector<Value>> reads;  // field shapes only
+  std::string message;
+};
+
+std::string bad_int(const std::string& tok, int line) {
+  return "ERROR -- INVALID INTEGER '" + tok + "' AT LINE " +
+         std::to_string(line);
+}
+std::string bad_real(const std::string& tok, int line) {
+  return "ERROR -- INVALID REAL '" + tok + "' AT LINE " + std::to_string(line);
+}
+std::string ends_at(int line) {
+  return "ERROR -- INPUT DATA FILE ENDS AT LINE " + std::to_string(line) +
+         ", MORE DATA EXPECTED";
+}
+
+const ErrorCase kErrorCases[] = {
+    {"LetterInInteger", "1 2\n3 X4\n", {{1, 2, 3, 4}}, bad_int("X4", 2)},
+    {"DecimalPointInInteger", "1\n1.0\n", {{1}, {1}}, bad_int("1.0", 2)},
+    {"ExponentInInteger", "1E3\n", {{1}}, bad_int("1E3", 1)},
+    {"QuotedInteger", "'5'\n", {{1}}, bad_int("5", 1)},
+    {"IntegerAboveRange", "2147483648\n", {{1}}, bad_int("2147483648", 1)},
+    {"IntegerBelowRange", "-2147483649\n", {{1}}, bad_int("-2147483649", 1)},
+    {"SignOnlyInteger", "-\n", {{1}}, bad_int("-", 1)},
+    {"BadValueAfterRepeat", "2*1.5\n", {{1, 1}}, bad_int("1.5", 1)},
+    {"ZeroRepeatCount", "0*5\n", {{1}}, bad_int("0*5", 1)},
+    {"RepeatCountAboveRange",
+     "3000000000*5\n",
+     {{1}},
+     bad_int("3000000000*5", 1)},
+    {"TwoPointsInReal", "1.2.3\n", {{1.0}}, bad_real("1.2.3", 1)},
+    {"Infinity", "inf\n", {{1.0}}, bad_real("inf", 1)},
+    {"NotANumber", "1 nan\n", {{1.0, 1.0}}, bad_real("nan", 1)},
+    {"ExponentWithoutDigits", "1E\n", {{1.0}}, bad_real("1E", 1)},
+    {"ExponentWithoutMantissa", "E5\n", {{1.0}}, bad_real("E5", 1)},
+    {"PointOnly", ".\n", {{1.0}}, bad_real(".", 1)},
+    {"TrailingLetterInReal", "2.5m\n", {{1.0}}, bad_real("2.5m", 1)},
+    {"HexadecimalReal", "0x10\n", {{1.0}}, bad_real("0x10", 1)},
+    {"RealAboveRange", "1E999\n", {{1.0}}, bad_real("1E999", 1)},
+    {"QuotedReal", "\"2.5\"\n", {{1.0}}, bad_real("2.5", 1)},
+    {"TextRunsOnAfterQuote",
+     "'AB'C\n",
+     {{"x"}},
+     "ERROR -- INVALID TEXT ''AB'C' AT LINE 1"},
+    {"LongTokenShortened",
+     "1" + std::string(50, 'X') + "\n",
+     {{1}},
+     bad_int("1" + std::string(39, 'X') + "...", 1)},
+    // End of the file.
+    {"EndInsideRecord", "1 2\n3\n", {{1, 2, 3, 4}}, ends_at(2)},
+    {"EndBeforeRead", "1 2\n", {{1}, {1}}, ends_at(1)},
+    {"EndAfterBlankLines", "1\n\n\n", {{1, 2}}, ends_at(3)},
+    {"EndAfterCommas", "1,2,\n", {{1, 2, 3}}, ends_at(1)},
+    {"EndInsideQuotedText", "'AB\n", {{"x"}}, ends_at(1)},
+    {"EmptyFile", "", {{1}}, ends_at(0)},
+    {"EmptyFileNoFields", "", {{}}, ends_at(0)},
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os) { *os << c.name; }
+
+class FreeReaderError : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(FreeReaderError, Throws) {
+  const ErrorCase& c = GetParam();
+  std::istringstream in(c.text);
+  FreeReader reader(in);
+  for (std::size_t r = 0; r + 1 < c.reads.size(); ++r) {
+    read_like(reader, c.reads[r]);
+  }
+  try {
+    read_like(reader, c.reads.back());
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_EQ(c.message, e.what());
+    EXPECT_EQ(0, e.trailing_empty_lines);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeReader, FreeReaderError,
+                         testing::ValuesIn(kErrorCases),
+                         [](const testing::TestParamInfo<ErrorCase>& i) {
+                           return i.param.name;
+                         });
+
+TEST(FreeReader, ReadTemplateFillsTypedFields) {
+  std::istringstream in("'PZ 22' 3 2.5D2\n");
+  FreeReader reader(in);
+  std::string name;
+  int count = 0;
+  double modulus = 0.0;
+  reader.read(name, count, modulus);
+  EXPECT_EQ("PZ 22", name);
+  EXPECT_EQ(3, count);
+  EXPECT_DOUBLE_EQ(250.0, modulus);
+}
+
+struct TitleCase {
+  const char* name;
+  std::string text;
+  std::size_t columns;
+  std::string expected;
+};
+
+const TitleCase kTitleCases[] = {
+    {"ShortPadded", "WALL A\n", 70, "WALL A" + std::string(64, ' ')},
+    {"LongCut", std::string(60, 'A') + "0123456789TAIL\n", 70,
+     std::string(60, 'A') + "0123456789"},
+    {"Exactly70", std::string(70, 'T') + "\n", 70, std::string(70, 'T')},
+    {"EmptyLine", "\n1\n", 70, std::string(70, ' ')},
+    {"CrLfStripped", "WALL\r\n", 70, "WALL" + std::string(66, ' ')},
+    {"NoFinalLineEnd", "WALL", 70, "WALL" + std::string(66, ' ')},
+    {"TabsAndBlanksKept", "  A\tB, 'C' / \n", 70,
+     "  A\tB, 'C' / " + std::string(57, ' ')},
+    {"OtherWidth", "RUN TITLE\n", 12, "RUN TITLE   "},
+};
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
+
+class FreeReaderTitle : public testing::TestWithParam<TitleCase> {};
+
+TEST_P(FreeReaderTitle, ColumnsOfNextLine) {
+  const TitleCase& c = GetParam();
+  std::istringstream in(c.text);
+  FreeReader reader(in);
+  EXPECT_EQ(c.expected, reader.read_title(c.columns));
+  EXPECT_EQ(1, reader.line_number());
+}
+
+INSTANTIATE_TEST_SUITE_P(FreeReader, FreeReaderTitle,
+                         testing::ValuesIn(kTitleCases),
+                         [](const testing::TestParamInfo<TitleCase>& i) {
+                           return i.param.name;
+                         });
+
+TEST(FreeReader, TitleThenRecordsCountLines) {
+  std::istringstream in("EXAMPLE 1\n2 1 1\n\n0\nNEXT TITLE\n");
+  FreeReader reader(in);
+  EXPECT_EQ("EXAMPLE 1" + std::string(61, ' '), reader.read_title());
+  int iunit = 0, nsds = 0;
+  reader.read(iunit, nsds);  // the third value is left over
+  EXPECT_EQ(2, iunit);
+  EXPECT_EQ(1, nsds);
+  EXPECT_EQ(2, reader.line_number());
+  int kend = -1;
+  reader.read(kend);  // across the blank line
+  EXPECT_EQ(0, kend);
+  EXPECT_EQ(4, reader.line_number());
+  EXPECT_EQ("NEXT TITLE" + std::string(60, ' '), reader.read_title());
+  EXPECT_EQ(5, reader.line_number());
+}
+
+TEST(FreeReader, TitleAtEndOfFile) {
+  for (const auto& [text, lines] :
+       std::vector<std::pair<std::string, int>>{{"", 0}, {"T\n1 2\n", 2}}) {
+    SCOPED_TRACE(text);
+    std::istringstream in(text);
+    FreeReader reader(in);
+    if (lines > 0) {
+      reader.read_title();
+      int a = 0;
+      reader.read(a);
+    }
+    try {
+      reader.read_title();
+      FAIL() << "no error";
+    } catch (const InputError& e) {
+      EXPECT_EQ(ends_at(lines), e.what());
+    }
+  }
+}
+
+// Reading stays linear in the size of the file: many short records, and a
+// long line whose left-over values are skipped without being taken apart.
+TEST(FreeReader, LargeFilesReadInOnePass) {
+  constexpr int kCount = 200000;
+  std::string text;
+  for (int i = 0; i < kCount; ++i) text += std::to_string(i) + "\n";
+  for (int i = 0; i < kCount; ++i) text += "1,";
+  text += "\n7\n";
+  std::istringstream in(text);
+  FreeReader reader(in);
+  long long sum = 0;
+  for (int i = 0; i < kCount; ++i) {
+    int value = -1;
+    reader.read(value);
+    sum += value;
+  }
+  EXPECT_EQ(static_cast<long long>(kCount) * (kCount - 1) / 2, sum);
+  int first = 0, next = 0;
+  reader.read(first);
+  reader.read(next);
+  EXPECT_EQ(1, first);
+  EXPECT_EQ(7, next);
+  EXPECT_EQ(kCount + 2, reader.line_number());
+}
+
+}  // namespace
+}  // namespace lumbor::common

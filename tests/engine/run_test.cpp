@@ -1,0 +1,207 @@
+#include "engine/run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "engine/run_fixture.h"
+#include "lumbor/lumbor.h"
+
+namespace lumbor::engine {
+namespace {
+
+using testing_support::RunDirectory;
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::string padded(std::string title) {
+  title.resize(70, ' ');
+  return title;
+}
+
+// A wall without sections: only the framing and the control data are echoed.
+std::string problem(const std::string& title, int nsds, int nstage, const std::string& points,
+                    int kend, int iunit = 1) {
+  return title + "\n" + std::to_string(iunit) + " " + std::to_string(nsds) + " 0 0 0 0 3 0 " +
+         std::to_string(nstage) + " 0 0 0\n" + "40 12.0 10.0 0.001 0 12 480 30 0 0\n" + points +
+         std::to_string(kend) + "\n";
+}
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ::setenv("SOURCE_DATE_EPOCH", "1709802330", 1); }
+  void TearDown() override { ::unsetenv("SOURCE_DATE_EPOCH"); }
+  RunDirectory dir;
+};
+
+TEST_F(RunTest, OneProblemEchoesControlDataAndCloses) {
+  ASSERT_EQ(dir.run(problem("CANTILEVER TEST", 2, 0, "3 0 0.0 0.0\n1 40 0.5 0\n", 0)), 0);
+  EXPECT_EQ(dir.end(), RunEnd::Finished);
+  const std::string eq = "     " + std::string(73, '=');
+  const std::string dash = "     " + std::string(73, '-');
+  const std::string stars = "      " + std::string(50, '*');
+  const std::string expected_start =
+      eq + "\n\n" + "                      LUMBOR for Windows, Version TEST 1.0    \n\n" +
+      "                       A Program for the Analysis of \n" +
+      "                       Flexible Retaining Walls \n\n" + eq + "\n\n\n" +
+      "     Path to file locations      : \n" + "     Name of input data file     : job.dat\n" +
+      "     Name of output file         : job.out\n" +
+      "     Name of plot output file    : job.plt\n\n" + dash + "\n" +
+      "                          Time and Date of Analysis\n" + dash + "\n\n" +
+      "               Date:  March 07, 2024     Time:  09:05:30\n" + "\n\n      " +
+      padded("CANTILEVER TEST") + "\n" + "\n\n" + stars + "\n" +
+      "      *        PROGRAM CONTROL PARAMETERS              *\n" + stars + "\n\n" +
+      "      NO OF POINTS FOR SPECIFIED DEFLECTIONS AND SLOPES  =  2\n"
+      "      NO OF WALL SECTIONS                                =  0\n"
+      "      NO OF CROSS SECTIONS                               =  0\n"
+      "      GENERATE EARTH PRESSURE INTERNALLY                 =  0\n"
+      "      GENERATE SOIL RESISTANCE (P-Y) CURVES INTERNALLY   =  0\n"
+      "      NO OF P-Y MODIFICATION FACTORS FOR GEN. P-Y CURVES =  0\n"
+      "      NO OF USER-SPECIFIED SOIL RESISTANCE (P-Y) CURVES  =  0\n"
+      "      NO OF TIE BACKS                                    =  0\n"
+      "\n"
+      "\n"
+      "      HEIGHT OF WALL                                     =     40.000 FT\n"
+      "      NUMBER OF INCREMENTS                               =         40\n"
+      "      INCREMENT LENGTH                                   =     12.000 IN\n"
+      "      MAXIMUM ALLOWABLE DEFLECTION                       =     10.000 IN\n"
+      "      DEFLECTION CLOSURE TOLERANCE                       =  1.000E-03 IN\n"
+      "      MAXIMUM NUMBER OF ITERATIONS                       =         30\n"
+      "\n\n" +
+      stars + "\n" + "      *        SPECIFIED DEFLECTIONS AND SLOPES        *\n" + stars + "\n\n" +
+      "          STA      CASE       DEFLECTION        SLOPE\n"
+      "                                 IN              RAD\n"
+      "            0        3         0.000E+00      0.000E+00\n"
+      "           40        1         0.500E+00         NONE\n"
+      "\n                    \n";
+  EXPECT_EQ(dir.report().substr(0, expected_start.size()), expected_start);
+  const std::string closing = "\n\n     END OF ANALYSIS" + std::string(29, ' ') + "\n";
+  EXPECT_TRUE(dir.report().ends_with(closing));
+  EXPECT_EQ(count(dir.report(), "LUMBOR for Windows"), 1);
+  EXPECT_TRUE(dir.log().starts_with("\n\n      " + padded("CANTILEVER TEST") + "\n"));
+  EXPECT_TRUE(dir.log().ends_with(closing));
+}
+
+TEST_F(RunTest, TwoStagesCarryTheFirstTitleAndStageNumbers) {
+  ASSERT_EQ(dir.run(problem("STAGE ONE", 0, 2, "", 1) + problem("STAGE TWO", 0, 2, "", 2)), 0);
+  const std::string report = dir.report();
+  EXPECT_EQ(count(report, "LUMBOR for Windows"), 2);
+  EXPECT_EQ(count(report, "      Stage No : 1  " + padded("STAGE ONE")), 1);
+  // The heading before the iteration monitoring may repeat a line; the second
+  // stage still shows the first stage's title.
+  EXPECT_GE(count(report, "      Stage No : 2  " + padded("STAGE ONE")), 1);
+  EXPECT_EQ(count(report, "STAGE TWO"), 0);
+  // The second header is preceded by two empty lines.
+  EXPECT_NE(report.find("\n\n\n" + std::string("     ") + std::string(73, '=')), std::string::npos);
+  EXPECT_EQ(count(dir.log(), "END OF ANALYSIS"), 1);
+}
+
+TEST_F(RunTest, LongTermProblemFollowsKendNine) {
+  ASSERT_EQ(dir.run(problem("SHORT TERM", 0, 0, "", 9) + problem("IGNORED", 0, 0, "", 0)), 0);
+  EXPECT_GE(count(dir.report(), "      Long Term :  " + padded("SHORT TERM")), 1);
+}
+
+TEST_F(RunTest, InputErrorInStageTwoEndsTheRunNormally) {
+  const std::string input = problem("STAGES", 0, 3, "", 1) + problem("STAGES", 21, 3, "", 2) +
+                            problem("STAGES", 0, 3, "", 3);
+  ASSERT_EQ(dir.run(input), 0);
+  EXPECT_EQ(dir.end(), RunEnd::InputError);
+  const std::string report = dir.report();
+  EXPECT_NE(report.find("\n\n\n     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n\n\n     END OF ANALYSIS"),
+            std::string::npos);
+  EXPECT_EQ(count(report, "LUMBOR for Windows"), 2);
+}
+
+struct BadInput {
+  const char* name;
+  std::string input;
+  const char* message;
+};
+
+class RunErrors : public RunTest, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(RunErrors, EndWithTheirMessageBeforeTheClosingLine) {
+  ASSERT_EQ(dir.run(GetParam().input), 0);
+  EXPECT_EQ(dir.end(), RunEnd::InputError);
+  const std::string expected =
+      "\n\n     " + std::string(GetParam().message) + "\n\n\n     END OF ANALYSIS";
+  EXPECT_NE(dir.report().find(expected), std::string::npos) << dir.report();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunErrors,
+    ::testing::Values(
+        BadInput{"TextInAnInteger", "T\n1 x1 0 0 0 0 3 0 0 0 0 0\n",
+                 "ERROR -- INVALID INTEGER 'x1' AT LINE 2"},
+        BadInput{"EndOfFileInsideAProblem", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0\n",
+                 "ERROR -- INPUT DATA FILE ENDS AT LINE 3, MORE DATA EXPECTED"},
+        BadInput{"UnitSystem", problem("T", 0, 0, "", 0, 3),
+                 "ERROR -- UNIT SYSTEM IUNIT = 3 IS NEITHER 1 (ENGLISH) NOR 2 (SI)"},
+        BadInput{"StationsOutOfOrder", problem("T", 2, 0, "1 5 0 0\n1 4 0 0\n", 0),
+                 "ERROR STOP -- STATIONS NOT IN ORDER"},
+        BadInput{"FirstStationBelowMinusOne", problem("T", 1, 0, "1 -2 0 0\n", 0),
+                 "ERROR STOP -- STATIONS NOT IN ORDER"},
+        BadInput{"NoIncrements", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n0 12.0 10 0.001 0 12 480 30 0 0\n0\n",
+                 "ERROR -- NUMBER OF INCREMENTS 0 IS OUTSIDE 1 TO 100000"},
+        BadInput{"ZeroIncrementLength", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 0 10 0.001 0 12 480 30 0 0\n0\n",
+                 "ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RunTest, NegativeMaxitEndsWithoutMessageAfterTheHeightBlock) {
+  ASSERT_EQ(dir.run("T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0 10 0.001 0 12 480 -1 0 0\n0\n"), 0);
+  EXPECT_EQ(dir.end(), RunEnd::NegativeCount);
+  const std::string report = dir.report();
+  const auto height = report.find("INCREMENT LENGTH");
+  ASSERT_NE(height, std::string::npos);
+  EXPECT_EQ(report.find("MAXIMUM NUMBER OF ITERATIONS"), std::string::npos);
+  EXPECT_EQ(report.find("ERROR"), std::string::npos);
+  EXPECT_TRUE(report.ends_with("END OF ANALYSIS" + std::string(29, ' ') + "\n"));
+}
+
+TEST_F(RunTest, MissingRunControlFileRunsNothing) {
+  engine::Run run(dir.path(), std::cerr);
+  EXPECT_EQ(run.execute(), 2);
+  EXPECT_EQ(run.end(), RunEnd::NotStarted);
+}
+
+TEST_F(RunTest, MissingInputFileOpensNoOutput) {
+  dir.write("NAMES.dat", "V\nnothere.dat\njob.out\njob.plt\njob.log\n");
+  std::ostringstream console;
+  engine::Run run(dir.path(), console);
+  EXPECT_EQ(run.execute(), 2);
+  EXPECT_NE(console.str().find("nothere.dat"), std::string::npos);
+  EXPECT_FALSE(dir.exists("job.out"));
+}
+
+TEST_F(RunTest, WrongInterfaceConstantsLeaveEveryFileUntouched) {
+  dir.write("NAMES.dat", "V\njob.dat\njob.out\njob.plt\njob.log\n");
+  dir.write("job.dat", problem("T", 0, 0, "", 0));
+  dir.write("job.out", "previous report");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const int code = ILUMBOR(LUMBOR_INTERFACE_A + 1, LUMBOR_INTERFACE_B);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(code, LUMBOR_WRONG_CONSTANTS);
+  EXPECT_EQ(dir.read("job.out"), "previous report");
+  EXPECT_FALSE(dir.exists("job.plt"));
+  EXPECT_FALSE(dir.exists("job.log"));
+}
+
+TEST_F(RunTest, EntryPointRunsNamesInTheCurrentDirectory) {
+  dir.write("NAMES.dat", "V\njob.dat\njob.out\njob.plt\njob.log\n");
+  dir.write("job.dat", problem("T", 0, 0, "", 0));
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  const int code = ILUMBOR(LUMBOR_INTERFACE_A, LUMBOR_INTERFACE_B);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(code, LUMBOR_RUN_ENDED);
+  EXPECT_NE(dir.read("job.out").find("END OF ANALYSIS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumbor::engine
