@@ -1,0 +1,543 @@
+// The difference solver checked against the mechanics of beams, beam-columns
+// and beams on springs. Every expected value is a closed form; where the grid
+// shifts the result, the shift is derived by hand (in the comment of the case)
+// and added to the closed form, so each comparison is tight.
+//
+// Sign conventions that follow from the five-term equation (a positive Q at a
+// station deflects the wall positively): with M_j = EI_j (w_{j-1} - 2 w_j +
+// w_{j+1}) / h^2 the equation of station j reads
+//   M_{j-1} - 2 M_j + M_{j+1} = h Q_j + (h/2) (P_{j+1} theta_{j+1} - P_{j-1} theta_{j-1}) + ...
+// with theta the central-difference slope, i.e. EI w'''' - P w'' + k w = q in
+// the limit. A stored P > 0 therefore stiffens the wall (tension) and a stored
+// P < 0 is compression: EI w'''' + N w'' = q with N = -P.
+#include "solver/difference_solver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+
+// Counts every allocation of the test program, so that a test can show that
+// a solve allocates nothing. The replacements pair malloc with free by design;
+// GCC cannot tell once they are inlined into the containers.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace lumbor::solver {
+namespace {
+
+using common::SpecifiedPoint;
+using common::StationArray;
+
+constexpr double kPi = std::numbers::pi;
+
+// A wall of n increments over the length `length`, uniform EI at stations
+// 0 .. N (zero beyond the ends, as the station arrays hold it).
+struct Wall {
+  Wall(int n, double length, double ei) : n(n), h(length / n), length(length), ei(ei) {
+    for (StationArray* a : {&EI, &Q, &S, &T, &R, &P, &w}) a->reset(n);
+    for (int s = 0; s <= n; ++s) EI[s] = ei;
+  }
+
+  // Spreads a per-length value over stations 0 .. N as the load tables do:
+  // value * h inside, half of it at the two end stations.
+  void distribute(StationArray& a, double per_length) const {
+    for (int s = 0; s <= n; ++s) a[s] += per_length * h * (s == 0 || s == n ? 0.5 : 1.0);
+  }
+
+  SolveChanges solve(const std::vector<SpecifiedPoint>& points, double deftol = 1.0,
+                     double defmax = 1.0e30) {
+    solver.prepare(n, h, points);
+    return solver.solve(EI, Q, S, T, R, P, w, deftol, defmax);
+  }
+
+  double x(int s) const { return s * h; }
+
+  int n;
+  double h, length, ei;
+  StationArray EI, Q, S, T, R, P, w;
+  DifferenceSolver solver;
+};
+
+// Rounding bound for results that the grid reproduces exactly: the system is a
+// fourth difference whose condition grows like N^4, so with N = 100 and double
+// precision the recursion may lose about 1e-16 * 1e8 = 1e-8 of the result.
+constexpr double kRounding = 1.0e-8;
+
+constexpr double kEI = 1.0e10;     // lb-in2, a steel sheet pile per foot of wall
+constexpr double kLength = 480.0;  // in
+
+// ---- (1) cantilever fixed at the top by a deflection and a slope -------------------
+//
+// Fixed at station 0 by KASE 3 and loaded at the tip (station N). Inside the
+// wall the grid gives the exact moment line; the reaction couple that holds
+// the slope is shared by the equations of stations -1 and 1, so the moment of
+// station 0 is half the fixed-end moment and the central slope condition
+// w_{-1} = w_1 sets w_1 = h^2 M_0 / (2 EI) with that half moment. Summing the
+// second differences from the top then gives, with c = F h^3 / EI,
+//   tip load F:    w_N = c (N^3/3 - N^2/4 + N/6)          (closed form F L^3 / 3EI)
+//   tip couple T:  w_N = -(T h^2 / EI) (N^2/2 - N/4)     (closed form -T L^2 / 2EI)
+// i.e. relative errors -3/(4N) and -1/(2N): first order, from the halved
+// moment at the held station. A held deflection d and slope theta without
+// load move the wall rigidly: w = d + theta x at every station, exactly.
+struct CantileverCase {
+  const char* name;
+  double tip_load, tip_couple, head_deflection, head_slope;
+  double (*closed)(const Wall&, const CantileverCase&);
+  double (*on_grid)(const Wall&, const CantileverCase&);
+};
+
+const CantileverCase kCantilevers[] = {
+    {"tip load", 1000.0, 0.0, 0.0, 0.0,
+     [](const Wall& b, const CantileverCase& c) {
+       return c.tip_load * std::pow(b.length, 3) / (3.0 * b.ei);
+     },
+     [](const Wall& b, const CantileverCase& c) {
+       const double n = b.n;
+       return c.tip_load * std::pow(b.h, 3) / b.ei * (n * n * n / 3.0 - n * n / 4.0 + n / 6.0);
+     }},
+    {"tip couple", 0.0, 2.0e5, 0.0, 0.0,
+     [](const Wall& b, const CantileverCase& c) {
+       return -c.tip_couple * b.length * b.length / (2.0 * b.ei);
+     },
+     [](const Wall& b, const CantileverCase& c) {
+       const double n = b.n;
+       return -c.tip_couple * b.h * b.h / b.ei * (n * n / 2.0 - n / 4.0);
+     }},
+    {"held head moved rigidly", 0.0, 0.0, 0.25, -0.002,
+     [](const Wall& b, const CantileverCase& c) {
+       return c.head_deflection + c.head_slope * b.length;
+     },
+     [](const Wall& b, const CantileverCase& c) {
+       return c.head_deflection + c.head_slope * b.length;
+     }},
+};
+
+TEST(DifferenceSolverTest, CantileverFixedAtTheTop) {
+  for (const CantileverCase& c : kCantilevers) {
+    SCOPED_TRACE(c.name);
+    Wall wall(100, kLength, kEI);
+    wall.Q[wall.n] = c.tip_load;
+    wall.T[wall.n] = c.tip_couple;
+    wall.solve({{3, 0, c.head_deflection, c.head_slope}});
+
+    EXPECT_DOUBLE_EQ(wall.w[0], c.head_deflection);
+    EXPECT_NEAR((wall.w[1] - wall.w[-1]) / (2.0 * wall.h), c.head_slope, 1e-12);
+    const double on_grid = c.on_grid(wall, c);
+    const double closed = c.closed(wall, c);
+    EXPECT_NEAR(wall.w[wall.n], on_grid, kRounding * std::fabs(closed));
+    // The grid value stays within the first-order shift of the closed form.
+    EXPECT_NEAR(wall.w[wall.n], closed, 0.76 / wall.n * std::fabs(closed) + 1e-12);
+  }
+}
+
+// ---- (2) simply supported span under uniform load ----------------------------------
+//
+// Deflection 0 held at stations 0 and N (KASE 1). The moment line is exact
+// on the grid (M = -q x (L - x) / 2), and the second difference of the exact
+// deflection exceeds w'' by h^2 w''''/12 = h^2 q / (12 EI); the grid solution
+// therefore lies above the closed form by e(x) = q h^2 x (L - x) / (24 EI):
+//   w_mid = 5 q L^4 / (384 EI) + q h^2 L^2 / (96 EI),   relative shift 0.8 / N^2.
+// A settled support (deflection d at station N) adds the straight line d x / L.
+// Holding at midspan the slope the span has anyway (0 from a symmetric load,
+// d / L from the settlement) needs no couple and leaves the result unchanged.
+struct SpanCase {
+  const char* name;
+  double q, settlement;
+  bool hold_midspan_slope;
+};
+
+const SpanCase kSpans[] = {
+    {"uniform load", 2.0, 0.0, false},
+    {"uniform load, zero slope held at midspan", 2.0, 0.0, true},
+    {"settled support", 0.0, 0.5, false},
+    {"load on settled supports, slope held at midspan", 2.0, 0.5, true},
+};
+
+TEST(DifferenceSolverTest, SimplySupportedSpanUnderUniformLoad) {
+  for (const SpanCase& c : kSpans) {
+    SCOPED_TRACE(c.name);
+    Wall wall(100, kLength, kEI);
+    const int mid = wall.n / 2;
+    wall.distribute(wall.Q, c.q);
+    std::vector<SpecifiedPoint> points = {{1, 0, 0.0, 0.0}};
+    if (c.hold_midspan_slope) points.push_back({2, mid, 0.0, c.settlement / wall.length});
+    points.push_back({1, wall.n, c.settlement, 0.0});
+    wall.solve(points);
+
+    const double L = wall.length;
+    const double closed = 5.0 * c.q * std::pow(L, 4) / (384.0 * kEI) + c.settlement / 2.0;
+    const double shift = c.q * wall.h * wall.h * L * L / (96.0 * kEI);
+    EXPECT_NEAR(wall.w[mid], closed + shift, kRounding * std::fabs(closed));
+    EXPECT_NEAR(wall.w[mid], closed, 0.81 / (wall.n * wall.n) * std::fabs(closed));
+    EXPECT_NEAR(wall.w[0], 0.0, 1e-15);
+    EXPECT_DOUBLE_EQ(wall.w[wall.n], c.settlement);
+  }
+}
+
+// ---- (3) long wall on Winkler springs with a load at its free head -----------------
+//
+// Springs k per length (S = k h, k h / 2 at the ends), load F at station 0.
+// Closed form (Hetenyi, semi-infinite beam): w(x) = (2 F beta / k) e^{-beta x}
+// cos(beta x), beta = (k / 4EI)^{1/4}. On the grid the interior equation has
+// the decaying roots exp(lambda_h h) with lambda_h = lambda (1 - lambda^2 h^2 / 24),
+// lambda = -beta (1 + i); the two equations at the head reduce to
+// w''(0) = k h^2 w(0) / (12 EI) and EI w'''(0) - (k h^2 / 4) w'(0) = F. Solving
+// to first order in h^2 gives the grid solution
+//   w(x) = (2 F beta / k) (1 - (beta h)^2 / 4) e^{-beta' x} cos(beta'' x),
+//   beta' = beta (1 + (beta h)^2 / 12),  beta'' = beta (1 - (beta h)^2 / 12),
+// up to O((beta h)^4); the bound used for that remainder is (beta h)^4 itself.
+// The wall is 16 / beta long: the wave sent back by its free toe is of order
+// e^{-16} e^{-beta (L - x)} of the head deflection, below 1e-11 over the
+// stations compared (beta x <= 6, one full wave).
+TEST(DifferenceSolverTest, LongWallOnSpringsUnderHeadLoad) {
+  const double k = 100.0;  // lb/in per in of wall
+  const double beta = std::pow(k / (4.0 * kEI), 0.25);
+  const double force = 1000.0;
+  for (int n : {200, 400}) {
+    SCOPED_TRACE("N = " + std::to_string(n));
+    Wall wall(n, 16.0 / beta, kEI);
+    wall.distribute(wall.S, k);
+    wall.Q[0] = force;
+    wall.solve({});
+
+    const double head = 2.0 * force * beta / k;
+    const double bh2 = std::pow(beta * wall.h, 2);
+    EXPECT_NEAR(wall.w[0] / head - 1.0, -bh2 / 4.0, bh2 * bh2);
+    const double decay = beta * (1.0 + bh2 / 12.0);
+    const double wave = beta * (1.0 - bh2 / 12.0);
+    for (int s = 0; beta * wall.x(s) <= 6.0; ++s) {
+      const double x = wall.x(s);
+      const double on_grid = head * (1.0 - bh2 / 4.0) * std::exp(-decay * x) * std::cos(wave * x);
+      ASSERT_NEAR(wall.w[s], on_grid, bh2 * bh2 * head) << "station " << s;
+      const double hetenyi = head * std::exp(-beta * x) * std::cos(beta * x);
+      ASSERT_NEAR(wall.w[s], hetenyi, bh2 / 2.0 * head) << "station " << s;
+    }
+  }
+}
+
+// ---- (4) beam-column: simply supported span with axial load and a midspan load ------
+//
+// Span L held at stations 0 and N, point load F at midspan, axial force N
+// spread over the stations as the load tables spread it (full inside, half at
+// the end stations: the trapezoid rule, which keeps the scheme second order).
+// Closed forms, with kappa = sqrt(N / EI) and u = kappa L / 2:
+//   compression (stored P = -N):  w_mid = F / (2 N kappa) (tan u - u)
+//   tension     (stored P = +N):  w_mid = F / (2 N kappa) (u - tanh u)
+// Distributed rotational springs r (R = r h) enter the equation exactly as a
+// tension r does (EI w'''' - r w'' = q), so they take the tension formula.
+// The grid error is c h^2: it must fall fourfold from N = 100 to N = 200, and
+// the Richardson value (4 w_200 - w_100) / 3 must then match the closed form
+// to O(h^4) -- 1e-6 here, where (h / L)^4 = 1e-8.
+struct BeamColumnCase {
+  const char* name;
+  double stored_P, r;  // per station / per length
+  bool compression;
+};
+
+TEST(DifferenceSolverTest, BeamColumnUnderMidspanLoad) {
+  const double euler = kPi * kPi * kEI / (kLength * kLength);
+  const double axial = 0.5 * euler;  // compression amplifies the bending about twofold
+  const BeamColumnCase cases[] = {
+      {"compression", -axial, 0.0, true},
+      {"tension", axial, 0.0, false},
+      {"rotational springs", 0.0, axial, false},
+  };
+  const double force = 1000.0;
+  const double kappa = std::sqrt(axial / kEI);
+  const double u = kappa * kLength / 2.0;
+
+  for (const BeamColumnCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const double closed =
+        force / (2.0 * axial * kappa) * (c.compression ? std::tan(u) - u : u - std::tanh(u));
+    double midspan[2];
+    for (int i = 0; i < 2; ++i) {
+      Wall wall(100 * (i + 1), kLength, kEI);
+      wall.distribute(wall.P, c.stored_P / wall.h);
+      wall.distribute(wall.R, c.r);
+      wall.Q[wall.n / 2] = force;
+      wall.solve({{1, 0, 0.0, 0.0}, {1, wall.n, 0.0, 0.0}});
+      midspan[i] = wall.w[wall.n / 2];
+    }
+    const double error100 = midspan[0] - closed;
+    const double error200 = midspan[1] - closed;
+    EXPECT_LT(std::fabs(error100), 1e-3 * closed);
+    EXPECT_NEAR(error100 / error200, 4.0, 0.2);
+    EXPECT_NEAR((4.0 * midspan[1] - midspan[0]) / 3.0, closed, 1e-6 * closed);
+  }
+  // The amplification of the simple-beam deflection F L^3 / 48 EI is close to
+  // 1 / (1 - N / N_euler) = 2 under compression.
+  Wall wall(200, kLength, kEI);
+  wall.distribute(wall.P, -axial / wall.h);
+  wall.Q[wall.n / 2] = force;
+  wall.solve({{1, 0, 0.0, 0.0}, {1, wall.n, 0.0, 0.0}});
+  const double simple = force * std::pow(kLength, 3) / (48.0 * kEI);
+  EXPECT_NEAR(wall.w[wall.n / 2] / simple, 2.0, 0.05);
+}
+
+// ---- (5) slopes held alone (KASE 2) -----------------------------------------------
+//
+// Guided cantilever: fixed at the top (KASE 3), slope 0 held at the tip
+// (KASE 2, its deflection free), tip load F. The grid gives the exact moment
+// line M = F (L/2 - x) inside and half the end moments at stations 0 and N
+// (each end couple is shared as in the cantilever above); summing the second
+// differences with w_{-1} = w_1 and w_{N+1} = w_{N-1} gives
+//   w_N = (F h^3 / EI) (N^3/12 - N^2/8 + N/6),   closed form F L^3 / (12 EI).
+TEST(DifferenceSolverTest, GuidedCantileverHoldsTipSlope) {
+  Wall wall(100, kLength, kEI);
+  const double force = 1000.0;
+  wall.Q[wall.n] = force;
+  wall.solve({{3, 0, 0.0, 0.0}, {2, wall.n, 0.0, 0.0}});
+
+  const double n = wall.n;
+  const double closed = force * std::pow(kLength, 3) / (12.0 * kEI);
+  const double on_grid =
+      force * std::pow(wall.h, 3) / kEI * (n * n * n / 12.0 - n * n / 8.0 + n / 6.0);
+  EXPECT_NEAR(wall.w[wall.n], on_grid, kRounding * closed);
+  EXPECT_NEAR(wall.w[wall.n], closed, 1.5 / n * closed);
+  EXPECT_NEAR((wall.w[wall.n + 1] - wall.w[wall.n - 1]) / (2.0 * wall.h), 0.0, 1e-15);
+}
+
+// Simply supported span (KASE 1 at stations 0 and N = 2m) turned by a slope
+// theta held at midspan (KASE 2), no load. Closed form: the couple
+// 12 EI theta / L at midspan; with a = L / 2, w(x) = -theta x (a^2 - x^2) / (2 a^2)
+// on the first half, antisymmetric about midspan. On the grid the moment is
+// linear on each half and zero (the mean of its two sides) at midspan, the
+// deflection is the cubic w_j = s (j^3 - m^2 j) / (6 EI), and the slope
+// condition w_{m+1} - w_{m-1} = 2 h theta fixes s:
+//   w_j = h theta (j^3 - m^2 j) / ((m - 1)(2m - 1)),  relative shift ~ 3 / (2m).
+TEST(DifferenceSolverTest, SlopeHeldAtMidspanTurnsSpan) {
+  Wall wall(100, kLength, kEI);
+  const int m = wall.n / 2;
+  const double theta = 0.004;
+  wall.solve({{1, 0, 0.0, 0.0}, {2, m, 0.0, theta}, {1, wall.n, 0.0, 0.0}});
+
+  const double a = wall.length / 2.0;
+  const double scale = theta * a / (3.0 * std::sqrt(3.0));  // largest deflection
+  for (int j : {10, 25, 29, 40}) {
+    SCOPED_TRACE("station " + std::to_string(j));
+    const double x = wall.x(j);
+    const double closed = -theta * x * (a * a - x * x) / (2.0 * a * a);
+    const double on_grid =
+        wall.h * theta * (double(j) * j * j - double(m) * m * j) / ((m - 1.0) * (2.0 * m - 1.0));
+    EXPECT_NEAR(wall.w[j], on_grid, kRounding * scale);
+    EXPECT_NEAR(wall.w[wall.n - j], -on_grid, kRounding * scale);
+    EXPECT_NEAR(wall.w[j], closed, 1.6 / m * scale);
+  }
+  EXPECT_NEAR(wall.w[m], 0.0, kRounding * scale);
+  EXPECT_NEAR((wall.w[m + 1] - wall.w[m - 1]) / (2.0 * wall.h), theta, 1e-12);
+}
+
+// ---- (6) station codes and the points the recursion cannot hold --------------------
+
+struct CodeCase {
+  const char* name;
+  std::vector<SpecifiedPoint> points;
+  std::vector<std::pair<int, int>> codes;  // station, code
+};
+
+TEST(DifferenceSolverTest, BuildsStationCodes) {
+  const CodeCase cases[] = {
+      {"no points", {}, {{-3, 1}, {-1, 1}, {0, 1}, {10, 1}, {13, 1}}},
+      {"deflections at the fictitious stations",
+       {{0, -1, 0, 0}, {1, 11, 0, 0}},
+       {{-1, 2}, {0, 1}, {10, 1}, {11, 2}}},
+      {"deflection and slope at the top", {{3, 0, 0, 0}}, {{-1, 3}, {0, 4}, {1, 5}, {2, 1}}},
+      {"slope alone, then a deflection two stations on",
+       {{2, 4, 0, 0}, {1, 6, 0, 0}},
+       {{3, 3}, {4, 1}, {5, 5}, {6, 2}, {7, 1}}},
+      {"deflection, then a slope two stations on",
+       {{1, 4, 0, 0}, {2, 6, 0, 0}},
+       {{4, 2}, {5, 3}, {6, 1}, {7, 5}}},
+      {"neighbouring deflections", {{1, 4, 0, 0}, {0, 5, 0, 0}}, {{4, 2}, {5, 2}}},
+      {"KASE 7 holds both at the bottom", {{7, 10, 0, 0}}, {{9, 3}, {10, 4}, {11, 5}}},
+  };
+  for (const CodeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DifferenceSolver solver;
+    solver.prepare(10, 12.0, c.points);
+    for (const auto& [station, code] : c.codes) {
+      EXPECT_EQ(solver.code(station), code) << "station " << station;
+    }
+  }
+}
+
+TEST(DifferenceSolverTest, PointsStayInStepAcrossNeighbours) {
+  // A slope held at station 4 and a deflection at station 6: the deflection
+  // must reach station 6, not the slope point. A rigid turn w = d0 + theta x
+  // satisfies both, and the solution must be that line.
+  Wall wall(10, 120.0, kEI);
+  const double theta = 0.01, d0 = 0.1;
+  wall.solve({{1, 0, d0, 0.0}, {2, 4, 0.0, theta}, {1, 6, d0 + theta * wall.x(6), 0.0}});
+  for (int s = -1; s <= wall.n + 1; ++s) {
+    EXPECT_NEAR(wall.w[s], d0 + theta * wall.x(s), 1e-12) << "station " << s;
+  }
+}
+
+struct RefusedCase {
+  const char* name;
+  std::vector<SpecifiedPoint> points;
+  const char* message;
+};
+
+TEST(DifferenceSolverTest, RefusesPointsItCannotHold) {
+  const RefusedCase cases[] = {
+      {"above the wall",
+       {{1, -2, 0, 0}},
+       "ERROR -- SPECIFIED POINT 1 AT STATION -2 IS OUTSIDE THE WALL"},
+      {"below the wall",
+       {{1, 0, 0, 0}, {1, 12, 0, 0}},
+       "ERROR -- SPECIFIED POINT 2 AT STATION 12 IS OUTSIDE THE WALL"},
+      {"slope at station -1",
+       {{2, -1, 0, 0}},
+       "ERROR -- SLOPE SPECIFIED AT STATION -1 (POINT 1) CANNOT BE HELD"},
+      {"deflection and slope at station N+1",
+       {{1, 3, 0, 0}, {3, 11, 0, 0}},
+       "ERROR -- SLOPE SPECIFIED AT STATION 11 (POINT 2) CANNOT BE HELD"},
+      {"slope next to a deflection",
+       {{1, 4, 0, 0}, {2, 5, 0, 0}},
+       "ERROR -- SPECIFIED POINTS 1 AND 2 OVERLAP AT STATIONS 4 AND 5"},
+      {"deflection inside a slope point",
+       {{2, 4, 0, 0}, {1, 4, 0, 0}},
+       "ERROR -- SPECIFIED POINTS 1 AND 2 OVERLAP AT STATIONS 4 AND 4"},
+      {"deflection right after a slope point",
+       {{2, 4, 0, 0}, {1, 5, 0, 0}},
+       "ERROR -- SPECIFIED POINTS 1 AND 2 OVERLAP AT STATIONS 4 AND 5"},
+      {"two deflections at one station",
+       {{1, 3, 0, 0}, {1, 3, 0, 0}},
+       "ERROR -- SPECIFIED POINTS 1 AND 2 OVERLAP AT STATIONS 3 AND 3"},
+      {"interleaved slopes",
+       {{2, 4, 0, 0}, {2, 5, 0, 0}},
+       "ERROR -- SPECIFIED POINTS 1 AND 2 OVERLAP AT STATIONS 4 AND 5"},
+      {"slope points sharing a station",
+       {{1, 0, 0, 0}, {3, 4, 0, 0}, {2, 6, 0, 0}},
+       "ERROR -- SPECIFIED POINTS 2 AND 3 OVERLAP AT STATIONS 4 AND 6"},
+      {"stations out of order",
+       {{1, 5, 0, 0}, {1, 3, 0, 0}},
+       "ERROR STOP -- STATIONS NOT IN ORDER"},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DifferenceSolver solver;
+    try {
+      solver.prepare(10, 12.0, c.points);
+      ADD_FAILURE() << "accepted";
+    } catch (const common::InputError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+    }
+  }
+}
+
+TEST(DifferenceSolverTest, RefusesGridItCannotBuild) {
+  DifferenceSolver solver;
+  EXPECT_THROW(solver.prepare(0, 12.0, {}), common::InputError);
+  EXPECT_THROW(solver.prepare(-5, 12.0, {}), common::InputError);
+  EXPECT_THROW(solver.prepare(10, 0.0, {}), common::InputError);
+  EXPECT_THROW(solver.prepare(10, std::nan(""), {}), common::InputError);
+
+  // Solving before the codes exist, or on arrays of a smaller grid, is a
+  // program error and must not run past the arrays.
+  StationArray small;
+  small.reset(5);
+  StationArray w;
+  w.reset(5);
+  EXPECT_THROW(solver.solve(small, small, small, small, small, small, w, 1.0, 1.0),
+               std::logic_error);
+  solver.prepare(10, 12.0, {});
+  EXPECT_THROW(solver.solve(small, small, small, small, small, small, w, 1.0, 1.0),
+               std::invalid_argument);
+  EXPECT_THROW(solver.code(14), std::out_of_range);
+}
+
+// ---- what the back substitution reports, zero pivots, allocation -------------------
+
+TEST(DifferenceSolverTest, ReportsChangesOverStationsZeroToN) {
+  // The head held at 0 with slope 0.001 and no load: w = 0.001 x on a wall of
+  // 10 stations 12 in apart, i.e. 0.012 s at station s. Previous deflections
+  // 0 everywhere except 5 at stations -1 and N+1, which must not be compared.
+  Wall wall(10, 120.0, kEI);
+  wall.w[-1] = 5.0;
+  wall.w[wall.n + 1] = 5.0;
+  wall.w[wall.n + 2] = 7.0;  // left over; the solve clears it
+  const SolveChanges changes = wall.solve({{3, 0, 0.0, 0.001}}, 0.05, 0.1);
+  // |w_s| = 0.012 s > 0.05 for s = 5 .. 10 (6 stations); > 0.1 for s = 9, 10.
+  EXPECT_EQ(changes.exceeding, 6);
+  EXPECT_NEAR(changes.max_change, 0.12, 1e-12);
+  EXPECT_EQ(changes.beyond_limit, 2);
+  EXPECT_EQ(wall.w[wall.n + 2], 0.0);
+  EXPECT_EQ(wall.w[wall.n + 3], 0.0);
+  EXPECT_NEAR(wall.w[wall.n + 1], 0.132, 1e-12);
+
+  // Solving again from these deflections changes nothing.
+  const SolveChanges again =
+      wall.solver.solve(wall.EI, wall.Q, wall.S, wall.T, wall.R, wall.P, wall.w, 0.05, 0.1);
+  EXPECT_EQ(again.exceeding, 0);
+  EXPECT_LT(again.max_change, 1e-12);
+  EXPECT_EQ(again.beyond_limit, 2);
+}
+
+TEST(DifferenceSolverTest, DeflectionsThatAreNotNumbersNeverLookClosed) {
+  Wall wall(10, 120.0, kEI);
+  wall.Q[4] = std::nan("");
+  const SolveChanges changes = wall.solve({{3, 0, 0.0, 0.0}}, 0.05, 0.1);
+  EXPECT_GT(changes.exceeding, 0);
+  EXPECT_TRUE(std::isnan(changes.max_change));
+  EXPECT_GT(changes.beyond_limit, 0);
+}
+
+TEST(DifferenceSolverTest, ZeroPivotsGiveZeroNotNaN) {
+  // A wall with no stiffness at all: every pivot is zero, so every free
+  // station gets w = 0. The slope held at station 5 still states
+  // w_4 = w_6 - 2 h theta, and station 6 after it has no pivot either,
+  // so w_6 = 0 and w_4 = -2 h theta.
+  Wall wall(10, 120.0, 0.0);
+  const double theta = 0.01;
+  wall.solve({{2, 5, 0.0, theta}});
+  for (int s = -1; s <= wall.n + 1; ++s) {
+    EXPECT_EQ(wall.w[s], s == 4 ? -2.0 * wall.h * theta : 0.0) << "station " << s;
+  }
+}
+
+TEST(DifferenceSolverTest, SolveAllocatesNothing) {
+  Wall wall(400, kLength, kEI);
+  wall.distribute(wall.S, 10.0);
+  wall.distribute(wall.Q, 1.0);
+  const std::vector<SpecifiedPoint> points = {{1, 0, 0.0, 0.0}, {2, 200, 0.0, 0.0}};
+  wall.solver.prepare(wall.n, wall.h, points);
+  const long before = allocations.load();
+  for (int i = 0; i < 3; ++i) {
+    wall.solver.solve(wall.EI, wall.Q, wall.S, wall.T, wall.R, wall.P, wall.w, 1e-6, 10.0);
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace lumbor::solver
