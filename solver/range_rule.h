@@ -1,0 +1,61 @@
+#pragma once
+// The one rule by which every FROM TO CONTD table (wall sections, loads,
+// restraints, tie backs) is spread over the stations of the grid.
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "common/station_array.h"
+
+namespace lumbor::solver {
+
+// Adds to `array` one segment from station a (value va) to station b (value vb),
+// a <= b, both held by the array. Interior stations receive the full linearly
+// interpolated value and the two end stations half of theirs, so that two
+// segments meeting at a station add up to the full value there; a segment of one
+// station (a = b) receives the full value. Throws common::stations_not_in_order()
+// when b < a, and std::out_of_range for a station the array does not hold.
+void distribute_segment(common::StationArray& array, int a, int b, double va, double vb);
+
+// How a row joins its neighbours, from its own CONTD and that of the row before.
+enum class RowCase {
+  kStandalone = 1,   // CONTD 0 after CONTD 0: one segment FROM .. TO
+  kChainStart = 2,   // CONTD 1 after CONTD 0: remembered as the start of the next segment
+  kChainEnd = 3,     // CONTD 0 after CONTD 1: segment from the remembered start to TO
+  kChainMiddle = 4,  // CONTD 1 after CONTD 1: as a chain end, then the next start
+};
+
+// One row of a range table: its stations and continuation flag (0 or 1).
+struct RangeRow {
+  int from = 0;
+  int to = 0;
+  int contd = 0;
+};
+
+// The chaining state of one range table: the CONTD of the row before and the
+// remembered start of a chain. A new table starts with a new object (the row
+// before the first counts as CONTD 0).
+class RangeChain {
+ public:
+  static constexpr std::size_t kMaxValues = 6;
+
+  // The case the row would take after the rows applied so far.
+  RowCase case_of(int contd) const;
+
+  // Spreads one row: values[j] goes to *arrays[j]. Returns the row's case.
+  // Throws common::stations_not_in_order() for a segment whose end lies above
+  // its start (nothing of the row is then distributed). The caller has checked
+  // that the row's stations lie on the arrays and that CONTD is 0 or 1.
+  RowCase apply(const RangeRow& row, std::span<const double> values,
+                std::span<common::StationArray* const> arrays);
+
+  // True while the last row applied began or continued a chain that no row has ended.
+  bool open() const { return previous_contd_ == 1; }
+
+ private:
+  int previous_contd_ = 0;
+  int start_station_ = 0;
+  std::array<double, kMaxValues> start_values_{};
+};
+
+}  // namespace lumbor::solver

@@ -1,0 +1,65 @@
+#include "wall/tie_backs.h"
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+#include "common/errors.h"
+#include "common/stations.h"
+
+namespace lumbor::wall {
+common::TieBack derive_tie_back(const common::TieBack& input, int k, int iunit, double h,
+                                double wstrip) {
+  // A tendon without length, anchors without spacing, or a vertical tendon give
+  // no finite horizontal spring; the force results would divide by cos(90 deg).
+  const bool usable = input.LTB > 0.0 && input.STB > 0.0 && std::abs(input.ANGTB) < 90.0;
+  if (!usable) {
+    throw common::InputError("ERROR -- TIE BACK " + std::to_string(k) +
+                             ": UNBONDED LENGTH AND ANCHOR SPACING MUST BE ABOVE ZERO AND THE"
+                             " ANGLE BELOW 90 DEGREES");
+  }
+  common::TieBack tb = input;
+  const bool english = iunit != 2;
+  tb.station = common::nearest_station(english ? 12.0 * tb.XTB / h : tb.XTB / h);
+  tb.theta = tb.ANGTB * static_cast<double>(3.1416f) / 180.0;
+  const double c = std::cos(tb.theta);
+  // Axial stiffness of one tendon, its horizontal part, times the number of
+  // tendons per wall width WSTRIP/STB. A zero WSTRIP is taken as given: the
+  // tie backs then hold nothing.
+  if (english) {
+    tb.spring = tb.ATB * tb.ETB * c / (12.0 * tb.LTB * 12.0 * tb.STB / wstrip);
+    tb.load = -(wstrip / (12.0 * tb.STB)) * tb.PTB * c;
+  } else {
+    tb.spring = tb.ATB * tb.ETB * c / (tb.LTB * tb.STB / wstrip);
+    tb.load = -(wstrip / tb.STB) * tb.PTB * c;
+  }
+  return tb;
+}
+
+void echo_tie_backs(common::ReportWriter& report, std::span<const common::TieBack> tie_backs,
+                    const common::UnitLabels& u) {
+  report.empty_lines(3);
+  report.banner("*                  TIE BACK DATA                 *");
+  report.empty_lines(1);
+  report.line(
+      "      "
+      "   DEPTH      AREA    ELASTIC   UNBONDED   HORIZ.  "
+      "  ANCHOR  PRESTRESS.");
+  report.line(
+      "      "
+      "                      MODULUS    LENGTH    ANGLE   "
+      " SPACING    FORCE");
+  report.blanks(10).text(u.depth_short).blanks(7).text(u.length_short).text("**").text("2");
+  report.blanks(2).text(u.force).text("/").text(u.length_short).text("**").text("2");
+  report.blanks(5).text(u.depth).blanks(7).text("DEG").blanks(7).text(u.depth);
+  report.blanks(6).text(u.force).end_line();
+  for (const common::TieBack& tb : tie_backs) {
+    report.blanks(6);
+    for (double v : {tb.XTB, tb.ATB, tb.ETB, tb.LTB, tb.ANGTB, tb.STB, tb.PTB}) {
+      report.scientific(10, 3, v);
+    }
+    report.end_line();
+  }
+}
+
+}  // namespace lumbor::wall
