@@ -1,0 +1,200 @@
+#include "input/py_curves.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/errors.h"
+#include "common/limits.h"
+
+namespace lumbor::input {
+namespace {
+
+// The header values keep what the last header read left in them, as the
+// multipliers do, so that an empty field repeats the curve before.
+struct CurveHeader {
+  int IPYSTA = 0;
+  int NPYPT = 0;
+};
+
+std::string curve_name(int index, int station) {
+  return "P-Y CURVE " + std::to_string(index) + " AT STATION " + std::to_string(station);
+}
+
+void write_heading(common::ReportWriter& report) {
+  report.empty_lines(2);
+  report.banner("*     INPUTTED  SOIL RESISTANCE (P-Y) CURVES     *");
+  report.empty_lines(1);
+}
+
+// Reads a header and checks its point count against the curve table.
+void read_header(common::FreeReader& reader, common::Curves& curves, int index,
+                 CurveHeader& header) {
+  reader.read(header.IPYSTA, header.NPYPT, curves.PMULT, curves.YMULT);
+  if (header.NPYPT > common::kMaxCurvePoints) throw common::too_much_data();
+  if (header.NPYPT < 2) {
+    throw common::InputError(
+        "ERROR -- " + curve_name(index, header.IPYSTA) + " HAS " + std::to_string(header.NPYPT) +
+        " POINTS: AT LEAST 2 ARE NEEDED AT LINE " + std::to_string(reader.line_number()));
+  }
+}
+
+// The row shows FROM and TO for a curve standing alone, FROM only for the
+// curve that opens a chain and TO only for the curve after a continued one.
+void write_curve_row(common::ReportWriter& report, int previous, int contd, int station,
+                     const common::Curves& curves, int points) {
+  report.line("     FROM TO CONTD      P-MULTIPLIER  Y-MULTIPLIER      POINTS     ");
+  if (previous == 0 && contd == 0) {
+    report.blanks(5).integer(4, station).integer(4, station).integer(3, contd).blanks(5);
+    report.exponent(14, 3, curves.PMULT).exponent(14, 3, curves.YMULT).blanks(8).integer(4, points);
+  } else {
+    if (previous == 0) {
+      report.blanks(5).integer(4, station).blanks(4);
+    } else {
+      report.blanks(9).integer(4, station);
+    }
+    report.integer(3, contd).blanks(5);
+    report.scientific(14, 3, curves.PMULT)
+        .scientific(14, 3, curves.YMULT)
+        .blanks(10)
+        .integer(3, points);
+  }
+  report.end_line();
+}
+
+void write_points_heading(common::ReportWriter& report, const common::UnitLabels& units) {
+  report.empty_lines(1);
+  report.blanks(18).text("    Y    ").blanks(12).text("   P    ").end_line();
+  report.blanks(20)
+      .text(units.length)
+      .blanks(16)
+      .text(units.force)
+      .text("/")
+      .text(units.length_short);
+  report.end_line();
+  report.blanks(18).text("---------").blanks(12).text("--------").end_line();
+}
+
+// Reads the points of one curve, each echoed as read, multiplied by the
+// curve's multipliers; writes a plot-data line per point when `plot` is given.
+void read_points(common::FreeReader& reader, common::ReportWriter& report, std::ostream* plot,
+                 const common::Curves& curves, int index, const CurveHeader& header,
+                 std::vector<double>& y, std::vector<double>& p) {
+  y.clear();
+  p.clear();
+  for (int k = 0; k < header.NPYPT; ++k) {
+    double YPT = 0.0, PPT = 0.0;
+    reader.read(YPT, PPT);
+    const double yk = YPT * curves.YMULT;
+    const double pk = PPT * curves.PMULT;
+    if (plot) common::FreeLine(*plot).real(yk).real(pk).end();
+    report.blanks(17).scientific(10, 3, yk).blanks(10).scientific(10, 3, pk).end_line();
+    // The iteration finds the segment of a deflection by walking up the curve.
+    if (!y.empty() && yk < y.back()) {
+      throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) +
+                               ": DEFLECTIONS MUST NOT DECREASE AT LINE " +
+                               std::to_string(reader.line_number()));
+    }
+    y.push_back(yk);
+    p.push_back(pk);
+  }
+}
+
+// User curves that are the problem's only curves: echoed, written to the
+// plot-data file and stored in the curve table.
+void read_user_curves_only(common::FreeReader& reader, common::ReportWriter& report,
+                           std::ostream& plot, const common::Control& control,
+                           const common::UnitLabels& units, common::Curves& curves) {
+  write_heading(report);
+  // The heading admits 400 curves; the curve table holds 200.
+  if (control.NPYU > common::kMaxCurvesOnRead || control.NPYU > common::kMaxCurves) {
+    throw common::too_much_data();
+  }
+  common::FreeLine(plot).integer(control.IUNIT).integer(control.NPYU).end();
+  curves.table.clear();
+  CurveHeader header;
+  std::vector<double> y, p;
+  int previous = 0;
+  for (int i = 1; i <= control.NPYU; ++i) {
+    read_header(reader, curves, i, header);
+    common::FreeLine(plot).integer(header.IPYSTA).integer(header.NPYPT).end();
+    const int contd = continuation_flag(header.IPYSTA, control.HINC, control.XEXC);
+    report.empty_lines(2);
+    write_curve_row(report, previous, contd, header.IPYSTA, curves, header.NPYPT);
+    previous = contd;
+    write_points_heading(report, units);
+    read_points(reader, report, &plot, curves, i, header, y, p);
+
+    common::PyCurve curve;
+    curve.FROM = curve.TO = header.IPYSTA;
+    curve.CONTD = contd;
+    curve.n = header.NPYPT;
+    for (std::size_t k = 0; k < y.size(); ++k) {
+      curve.y[k] = y[k];
+      curve.p[k] = p[k] * control.HINC;
+    }
+    curves.table.push_back(curve);
+  }
+}
+
+// User curves read before a generation: echoed and kept for the p-y curve
+// file, through which they reach the solution.
+void read_user_curves_for_generation(common::FreeReader& reader, common::ReportWriter& report,
+                                     const common::Control& control,
+                                     const common::UnitLabels& units, common::Curves& curves) {
+  write_heading(report);
+  if (control.NPYU > common::kMaxCurves) throw common::too_much_data();
+  curves.user_for_generation.clear();
+  CurveHeader header;
+  for (int i = 1; i <= control.NPYU; ++i) {
+    read_header(reader, curves, i, header);
+    // The row shows the flag the depth test gives, as for curves used alone.
+    const int contd = continuation_flag(header.IPYSTA, control.HINC, control.XEXC);
+    report.empty_lines(2);
+    write_curve_row(report, 1, contd, header.IPYSTA, curves, header.NPYPT);
+    write_points_heading(report, units);
+    common::UserCurve curve;
+    curve.station = header.IPYSTA;
+    read_points(reader, report, nullptr, curves, i, header, curve.y, curve.p);
+    curves.user_for_generation.push_back(std::move(curve));
+  }
+}
+
+}  // namespace
+
+CurveReading curve_reading(int KPYOP, int NPYU, int KEP) {
+  if (KPYOP == 2) {
+    if (NPYU < 0) return CurveReading::None;
+    if (NPYU == 0 || KEP == 4) return CurveReading::GenerationOnly;
+    return CurveReading::UserBeforeGeneration;
+  }
+  if (KPYOP <= 1 && NPYU > 0) return CurveReading::UserOnly;
+  return CurveReading::None;
+}
+
+int continuation_flag(int station, double HINC, double XEXC) {
+  return station * HINC >= XEXC ? 1 : 0;
+}
+
+bool read_py_curves(common::FreeReader& reader, common::ReportWriter& report, std::ostream& plot,
+                    const common::Control& control, const common::UnitLabels& units,
+                    common::Curves& curves) {
+  switch (curve_reading(control.KPYOP, control.NPYU, control.KEP)) {
+    case CurveReading::UserOnly:
+      read_user_curves_only(reader, report, plot, control, units, curves);
+      return false;
+    case CurveReading::UserBeforeGeneration:
+      read_user_curves_for_generation(reader, report, control, units, curves);
+      return true;
+    case CurveReading::GenerationOnly:
+      return true;
+    case CurveReading::None:
+      break;
+  }
+  if (control.KPYOP == 0 && control.NPYU == 0) {
+    common::FreeLine(plot).integer(control.IUNIT).integer(0).end();
+  }
+  return false;
+}
+
+}  // namespace lumbor::input

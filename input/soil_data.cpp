@@ -1,0 +1,76 @@
+#include "input/soil_data.h"
+
+#include <string>
+
+#include "common/errors.h"
+#include "common/limits.h"
+
+namespace lumbor::input {
+
+void read_modification_factors(common::FreeReader& reader, int NPYMOD, common::Soil& soil) {
+  soil.modifications.clear();
+  if (NPYMOD <= 0) return;
+  if (NPYMOD > common::kMaxModificationRows) throw common::too_much_data();
+  reader.read(soil.KPYMOD);
+  soil.modifications.reserve(static_cast<std::size_t>(NPYMOD));
+  for (int i = 0; i < NPYMOD; ++i) {
+    common::ModificationRow row;
+    reader.read(row.XMOD, row.PMOD, row.YMOD);
+    soil.modifications.push_back(row);
+  }
+}
+
+void read_soil_data(common::FreeReader& reader, int IUNIT, common::Soil& soil) {
+  reader.read(soil.HFREE, soil.WA, soil.WP, soil.DWTB, soil.DWTE, soil.AMOD, soil.IWATER,
+              soil.SLOPEB, soil.SLOPEE);
+  reader.read(soil.QUNIF, soil.SX, soil.SP, soil.SL, soil.SS, soil.SB);
+
+  int NSUR = 0;
+  reader.read(NSUR);
+  if (NSUR > common::kMaxSurchargeRows) throw common::too_much_data();
+  soil.surcharges.clear();
+  for (int i = 1; i <= NSUR; ++i) {
+    common::SurchargeRow row;
+    reader.read(row.STYPE, row.SQ, row.SXR, row.SBR, row.SZ, row.SFAC);
+    if (row.STYPE < 1 || row.STYPE > 3) {
+      throw common::InputError("ERROR -- SURCHARGE ROW " + std::to_string(i) + " IS OF TYPE " +
+                               std::to_string(row.STYPE) +
+                               ": THE TYPE MUST BE 1 (POINT), 2 (LINE) OR 3 (STRIP) AT LINE " +
+                               std::to_string(reader.line_number()));
+    }
+    if (IUNIT == 2) {
+      // Surcharge geometry is given in millimetres in SI units.
+      row.SXR /= 1000.0;
+      row.SBR /= 1000.0;
+      row.SZ /= 1000.0;
+    }
+    soil.surcharges.push_back(row);
+  }
+
+  int NLAY = 0;
+  reader.read(NLAY, soil.KSTAT, soil.NCYC);
+  if (NLAY > common::kMaxSoilLayers) throw common::too_much_data();
+  soil.NLAY = NLAY > 0 ? NLAY : 0;
+  soil.layers.assign(static_cast<std::size_t>(soil.NLAY), common::SoilLayer{});
+  for (common::SoilLayer& layer : soil.layers) {
+    reader.read(layer.LTYPE, layer.XLAY);
+    auto& t = layer.top;
+    reader.read(t[0], t[1], t[2], t[3], t[4], t[5]);
+    auto& b = layer.bottom;
+    reader.read(b[0], b[1], b[2], b[3], b[4], b[5]);
+  }
+  soil.read = true;
+}
+
+std::vector<double> layer_thicknesses(const std::vector<common::SoilLayer>& layers) {
+  std::vector<double> thickness;
+  thickness.reserve(layers.size());
+  double top = 0.0;
+  for (const common::SoilLayer& layer : layers) {
+    thickness.push_back(layer.XLAY - top);
+    top = layer.XLAY;
+  }
+  return thickness;
+}
+
+}  // namespace lumbor::input

@@ -1,0 +1,28 @@
+#pragma once
+// The soil records of a problem: the p-y modification factors for closely
+// spaced wall elements, and the soil data (wall and water record, surcharges
+// and soil layers) from which earth pressure and p-y curves are made.
+#include <vector>
+
+#include "common/data.h"
+#include "common/free_reader.h"
+
+namespace lumbor::input {
+
+// The flag KPYMOD and NPYMOD rows of depth, p-multiplier and y-multiplier. A
+// count of 0 or less reads nothing; more rows than the table holds are refused
+// before any is stored.
+void read_modification_factors(common::FreeReader& reader, int NPYMOD, common::Soil& soil);
+
+// The wall and water record, the surcharge record, the surcharge table and the
+// soil layers. In SI units (IUNIT = 2) the distances of a surcharge row are
+// given in millimetres and stored in metres. A negative surcharge or layer
+// count reads no rows, as 0 does. Counts beyond the tables are refused before
+// any row is stored; a surcharge row of unknown type is refused.
+void read_soil_data(common::FreeReader& reader, int IUNIT, common::Soil& soil);
+
+// Thickness of each layer: the first from the top of the wall to its bottom,
+// every later one from the bottom of the layer above to its own.
+std::vector<double> layer_thicknesses(const std::vector<common::SoilLayer>& layers);
+
+}  // namespace lumbor::input

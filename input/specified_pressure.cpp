@@ -1,0 +1,52 @@
+#include "input/specified_pressure.h"
+
+#include <array>
+#include <string>
+
+#include "common/errors.h"
+#include "common/limits.h"
+
+namespace lumbor::input {
+
+void read_specified_pressure(common::FreeReader& reader, common::ReportWriter& report,
+                             const common::UnitLabels& units, double HINC,
+                             common::PressureProfile& profile) {
+  profile.records.clear();
+  report.empty_lines(2);
+  report.banner("*        SPECIFIED ACTIVE EARTH PRESSURE         *");
+  // The heading of the active earth pressure table, with the depth in the
+  // length unit: the depths are echoed as given, not in feet.
+  report.empty_lines(2);
+  report.line("         DEPTH         ACTIVE EARTH PRESSURE");
+  report.blanks(9)
+      .text(units.length)
+      .blanks(17)
+      .text(units.force)
+      .text("/")
+      .text(units.length_short);
+  report.end_line();
+  report.line("        --------       ------------------------");
+
+  int n = 0;
+  reader.read(n);
+  if (n < 0) {
+    throw common::InputError("ERROR -- NUMBER OF SPECIFIED EARTH PRESSURE ROWS " +
+                             std::to_string(n) + " IS NEGATIVE AT LINE " +
+                             std::to_string(reader.line_number()));
+  }
+  if (n > common::kMaxPressureRows) throw common::too_much_data();
+  profile.records.reserve(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    double depth = 0.0, pressure = 0.0;
+    reader.read(depth, pressure);
+    std::array<double, 13> record{};
+    record[1] = depth;
+    record[2] = pressure;
+    record[3] = pressure;
+    report.blanks(5).scientific(12, 5, depth).blanks(8).scientific(12, 5, pressure).end_line();
+    record[2] *= HINC;
+    profile.records.push_back(record);
+  }
+}
+
+}  // namespace lumbor::input

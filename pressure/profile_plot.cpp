@@ -1,0 +1,40 @@
+#include "pressure/profile_plot.h"
+
+#include "common/format.h"
+#include "common/report_writer.h"
+
+namespace lumbor::pressure {
+namespace {
+
+// The host plots column 3 on a scale that cannot show a zero.
+constexpr double kLeastShown = static_cast<double>(1.0e-7f);
+
+// More records than this are thinned out for printing.
+constexpr std::size_t kAllPrintedUpTo = 50;
+
+}  // namespace
+
+std::vector<std::size_t> printed_records(std::size_t count, int IUNIT) {
+  const std::size_t stride = count > kAllPrintedUpTo ? (IUNIT == 2 ? 4 : 6) : 1;
+  std::vector<std::size_t> printed;
+  for (std::size_t i = 0; i < count; i += stride) printed.push_back(i);
+  if (count > 0 && printed.back() != count - 1) printed.push_back(count - 1);
+  return printed;
+}
+
+void write_profile_plot(std::ostream& plot, common::PressureProfile& profile, double HINC, int KEP,
+                        int IUNIT) {
+  const std::vector<std::size_t> printed = printed_records(profile.records.size(), IUNIT);
+  common::FreeLine(plot).integer(static_cast<long long>(printed.size())).end();
+  for (std::size_t i : printed) {
+    auto& c = profile.records[i];
+    if (KEP == 1) c[12] = c[2] / HINC;
+    if (c[3] == 0.0) c[3] = kLeastShown;
+    for (double v : {c[1], c[2] / HINC, c[12], c[7], c[9], c[11], c[10], c[8]}) {
+      plot << "  " << common::format_scientific(12, 5, v);
+    }
+    plot << '\n';
+  }
+}
+
+}  // namespace lumbor::pressure
