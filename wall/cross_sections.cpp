@@ -1,0 +1,104 @@
+#include "wall/cross_sections.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "common/errors.h"
+
+namespace lumbor::wall {
+namespace {
+
+constexpr int kUserEiType = 10;
+
+// 10^12 as single precision holds it: mm^4 to m^4.
+constexpr double kMm4PerM4 = 999999995904.0;
+
+// Positions of P4 and P9 in record N1 (D1, SECX, P2, P3, P4, P6, P7, P8, P9).
+constexpr std::size_t kN1Inertia = 4;
+constexpr std::size_t kN1Modulus = 8;
+
+std::string text(int i) { return std::to_string(i); }
+
+void check_wall_section_references(const common::Wall& wall) {
+  const int ncsec = static_cast<int>(wall.cross_sections.size());
+  for (std::size_t k = 0; k < wall.sections.size(); ++k) {
+    const int isec = wall.sections[k].ISEC;
+    if (isec < 1 || isec > ncsec) {
+      throw common::InputError("ERROR -- WALL SECTION " + text(static_cast<int>(k) + 1) +
+                               " NAMES CROSS SECTION " + text(isec) + ", WHICH DOES NOT EXIST");
+    }
+  }
+}
+
+void take_user_sets(common::Wall& wall) {
+  const int nsets = static_cast<int>(wall.user_sets.size());
+  for (std::size_t j = 0; j < wall.cross_sections.size(); ++j) {
+    common::CrossSection& c = wall.cross_sections[j];
+    if (!uses_user_ei_set(c)) continue;
+    const int set = c.K[29];
+    if (set < 1 || set > nsets) {
+      throw common::InputError("ERROR -- CROSS SECTION " + text(static_cast<int>(j) + 1) +
+                               " NAMES USER EI SET " + text(set) + ", WHICH DOES NOT EXIST");
+    }
+    const common::ThrustLevel& user = wall.user_sets[static_cast<std::size_t>(set - 1)];
+    common::ThrustLevel level;
+    level.THRUST = user.THRUST;
+    level.points = user.points;
+    c.levels.assign(1, level);
+  }
+}
+
+void set_stiffness(common::CrossSection& c, int iunit) {
+  if (c.nonlinear()) {
+    c.EI_top = c.N1[kN1Modulus] * analysis_inertia(c.N1[kN1Inertia], iunit);
+    c.EI_bot = c.EI_top;
+  } else {
+    c.EI_top = c.P_top[8] * analysis_inertia(c.P_top[3], iunit);
+    c.EI_bot = c.P_bot[8] * analysis_inertia(c.P_bot[3], iunit);
+  }
+}
+
+// The fault of a table that gives no secant stiffness, or an empty text.
+std::string table_fault(const common::CrossSection& c) {
+  if (c.levels.empty()) return "HAS NO MOMENT-CURVATURE TABLE";
+  const std::vector<common::CurvaturePoint>& p = c.levels.front().points;
+  if (p.size() < 2) return "HAS FEWER THAN TWO MOMENT-CURVATURE POINTS";
+  if (!(p[1].CURV > 0.0)) return "HAS A SECOND MOMENT-CURVATURE POINT WITHOUT POSITIVE CURVATURE";
+  for (std::size_t k = 1; k < p.size(); ++k) {
+    if (!(p[k].CURV > p[k - 1].CURV)) return "HAS CURVATURES THAT DO NOT INCREASE";
+  }
+  return "";
+}
+
+void check_tables_in_use(const common::Wall& wall) {
+  std::vector<bool> checked(wall.cross_sections.size(), false);
+  for (const common::WallSection& s : wall.sections) {
+    const std::size_t j = static_cast<std::size_t>(s.ISEC - 1);
+    if (checked[j]) continue;
+    checked[j] = true;
+    const common::CrossSection& c = wall.cross_sections[j];
+    if (!c.nonlinear()) continue;
+    const std::string fault = table_fault(c);
+    if (!fault.empty()) {
+      throw common::InputError("ERROR -- NONLINEAR CROSS SECTION " + text(s.ISEC) + " " + fault);
+    }
+  }
+}
+
+}  // namespace
+
+double analysis_inertia(double p4, int iunit) { return iunit == 2 ? p4 / kMm4PerM4 : p4; }
+
+bool uses_user_ei_set(const common::CrossSection& c) {
+  return c.nonlinear() && c.KNLTYPE == kUserEiType;
+}
+
+void prepare_cross_sections(common::Wall& wall, int iunit) {
+  check_wall_section_references(wall);
+  take_user_sets(wall);
+  for (common::CrossSection& c : wall.cross_sections) set_stiffness(c, iunit);
+  check_tables_in_use(wall);
+}
+
+}  // namespace lumbor::wall
