@@ -1,8 +1,42 @@
+#include <vector>
+
+#include "engine/report_framing.h"
 #include "engine/steps.h"
+#include "solver/iteration.h"
+#include "solver/iteration_log.h"
+#include "solver/plot_data.h"
+#include "solver/results.h"
+#include "wall/section_stiffness.h"
 
 namespace lumbor::engine {
 
-void solve_step(Problem&) {}
-void plot_results_block_step(Problem&, int, int&) {}
+void solve_step(Problem& problem) {
+  common::Data& data = problem.data;
+  const common::Control& control = data.control;
+
+  write_heading_form(problem.report, problem.heading);
+  solver::write_monitoring_heading(problem.log);
+
+  const double h = data.stations.h;
+  const int iunit = control.IUNIT;
+  const solver::StationStiffness stiffness = [&data, h, iunit](int s, double phi) {
+    return wall::station_ei(data.wall, solver::station_depth(s, h, iunit), phi);
+  };
+  const std::vector<int> hinges = solver::hinge_stations(control, data.supports);
+  const solver::IterationInput input{data.stations,  control.MAXIT,     control.DEFTOL,
+                                     control.DEFMAX, data.curves.table, hinges,
+                                     stiffness};
+  const solver::IterationOutcome outcome = solver::iterate(input, problem.solver, problem.w);
+
+  solver::write_monitoring_lines(problem.log, outcome.records, control.MAXIT);
+  solver::write_outcome_warning(problem.log, outcome.outcome, outcome.beyond_limit);
+
+  const solver::ResultTables tables = solver::compute_results(data, outcome, problem.w);
+  solver::write_results(problem.report, data, problem.units, tables);
+}
+
+void plot_results_block_step(Problem& problem, int block_count, int& last_full_rows) {
+  solver::write_results_block(problem.plot, problem.data, block_count, last_full_rows);
+}
 
 }  // namespace lumbor::engine

@@ -74,6 +74,10 @@ void read_control_record_2(common::FreeReader& reader, common::ReportWriter& rep
                              " IS OUTSIDE 1 TO " + std::to_string(common::kMaxIncrements));
   }
   if (!(c.HINC > 0.0)) throw common::InputError("ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO");
+  if (c.MAXIT > common::kMaxIterations) {
+    throw common::InputError("ERROR -- MAXIMUM NUMBER OF ITERATIONS " + std::to_string(c.MAXIT) +
+                             " IS ABOVE " + std::to_string(common::kMaxIterations));
+  }
 }
 
 void read_specified_deflections(common::FreeReader& reader, common::ReportWriter& report,

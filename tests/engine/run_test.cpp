@@ -91,7 +91,7 @@ TEST_F(RunTest, TwoStagesCarryTheFirstTitleAndStageNumbers) {
   ASSERT_EQ(dir.run(problem("STAGE ONE", 0, 2, "", 1) + problem("STAGE TWO", 0, 2, "", 2)), 0);
   const std::string report = dir.report();
   EXPECT_EQ(count(report, "LUMBOR for Windows"), 2);
-  EXPECT_EQ(count(report, "      Stage No : 1  " + padded("STAGE ONE")), 1);
+  EXPECT_GE(count(report, "      Stage No : 1  " + padded("STAGE ONE")), 1);
   // The heading before the iteration monitoring may repeat a line; the second
   // stage still shows the first stage's title.
   EXPECT_GE(count(report, "      Stage No : 2  " + padded("STAGE ONE")), 1);
@@ -148,6 +148,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "ERROR STOP -- STATIONS NOT IN ORDER"},
         BadInput{"NoIncrements", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n0 12.0 10 0.001 0 12 480 30 0 0\n0\n",
                  "ERROR -- NUMBER OF INCREMENTS 0 IS OUTSIDE 1 TO 100000"},
+        BadInput{"IterationCountBeyondRecording",
+                 "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0 10 0.001 0 12 480 100001 0 0\n0\n",
+                 "ERROR -- MAXIMUM NUMBER OF ITERATIONS 100001 IS ABOVE 100000"},
         BadInput{"ZeroIncrementLength", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 0 10 0.001 0 12 480 30 0 0\n0\n",
                  "ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,0 +1,253 @@
+#include "solver/iteration.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <string>
+
+#include "common/errors.h"
+#include "common/limits.h"
+
+namespace lumbor::solver {
+
+namespace {
+
+double deflection_or_zero(const common::StationArray& w, int s) { return w.holds(s) ? w[s] : 0.0; }
+
+void add_values(const CurveValues& v, double factor, double h, int i, common::StationArray& Qw,
+                common::StationArray& Sw, common::StationArray& pz) {
+  Sw[i] += factor * v.stiffness;
+  Qw[i] += factor * v.load;
+  pz[i] += factor * v.resistance / h;
+}
+
+// The solution alternates between two states: the last deflections repeat those
+// of two iterations back, and the previous ones those of three back.
+bool alternating(const common::StationArray& w, const std::vector<double>& w1,
+                 const std::vector<double>& w2, const std::vector<double>& w3, int n, double tol) {
+  for (int s = 0; s <= n; ++s) {
+    const auto k = static_cast<std::size_t>(s);
+    if (!(std::fabs(w[s] - w2[k]) <= tol) || !(std::fabs(w1[k] - w3[k]) <= tol)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+double station_depth(int station, double h, int iunit) {
+  const double x = station * h;
+  return iunit == 2 ? x : x / 12.0;
+}
+
+std::vector<int> hinge_stations(const common::Control& control, const common::Supports& supports) {
+  std::vector<int> stations;
+  if (control.KHINGE != 1) return stations;
+  for (std::size_t k = 1; k < supports.tie_backs.size(); ++k) {
+    stations.push_back(supports.tie_backs[k].station);
+  }
+  return stations;
+}
+
+double relaxation_factor(int r) {
+  // The run for d = 64 ends at r = 126; beyond it the formula would leave (0, 1).
+  const int step = r % 127;
+  if (step <= 0) return 0.5;
+  const int d = static_cast<int>(std::bit_floor(static_cast<unsigned>(step + 1)));
+  return (step - d + 1.5) / d;
+}
+
+void update_stiffness(const StationStiffness& stiffness, const common::StationArray& w, int n,
+                      double h, common::StationArray& EI) {
+  const double h2 = h * h;
+  for (int s = 0; s <= n; ++s) {
+    const double phi = std::fabs(deflection_or_zero(w, s - 1) - 2.0 * deflection_or_zero(w, s) +
+                                 deflection_or_zero(w, s + 1)) /
+                       h2;
+    EI[s] = stiffness(s, phi);
+  }
+}
+
+std::vector<CurvePair> pair_curves(std::span<const common::PyCurve> curves) {
+  std::vector<CurvePair> pairs;
+  pairs.reserve(curves.size());
+  const int count = static_cast<int>(curves.size());
+  bool chained = false;  // the curve at i closed the pair before and opens the next
+  int chain_station = 0;
+  int i = 0;
+  while (i < count) {
+    const common::PyCurve& upper = curves[static_cast<std::size_t>(i)];
+    const int a = chained ? chain_station : upper.FROM;
+    chained = false;
+    if (upper.CONTD == 0) {
+      if (upper.TO < a) throw common::stations_not_in_order();
+      pairs.push_back({i, i, a, upper.TO});
+      ++i;
+      continue;
+    }
+    if (i + 1 >= count) break;  // a continued last curve has nothing to pair with
+    const common::PyCurve& lower = curves[static_cast<std::size_t>(i) + 1];
+    if (lower.TO < a) throw common::stations_not_in_order();
+    pairs.push_back({i, i + 1, a, lower.TO});
+    if (lower.CONTD != 0) {
+      // The chain goes on: the lower curve opens the next pair from its own station.
+      chained = true;
+      chain_station = lower.TO;
+      i += 1;
+    } else {
+      i += 2;
+    }
+  }
+  return pairs;
+}
+
+CurveValues curve_values(const common::PyCurve& curve, double y) {
+  // A curve needs a segment; the table holds at most kMaxCurvePoints points.
+  const int n = std::min(curve.n, common::kMaxCurvePoints);
+  if (n < 2) return {};
+  // Segment k joins points k and k+1 (from 0): the first whose upper end is at
+  // or above y, the last one above the curve; below it the first is extended.
+  int k = n - 2;
+  for (int j = 0; j + 1 < n; ++j) {
+    if (y <= curve.y[static_cast<std::size_t>(j) + 1]) {
+      k = j;
+      break;
+    }
+  }
+  const auto k0 = static_cast<std::size_t>(k);
+  const double dy = curve.y[k0 + 1] - curve.y[k0];
+  if (dy == 0.0) return {};
+  const double m = (curve.p[k0 + 1] - curve.p[k0]) / dy;
+  return {-m, curve.p[k0] - m * curve.y[k0], curve.p[k0] + m * (y - curve.y[k0])};
+}
+
+void add_soil_resistance(std::span<const CurvePair> pairs, std::span<const common::PyCurve> curves,
+                         const common::StationArray& w, int n, double h, common::StationArray& Qw,
+                         common::StationArray& Sw, common::StationArray& pz) {
+  for (const CurvePair& pair : pairs) {
+    const common::PyCurve& upper = curves[static_cast<std::size_t>(pair.upper)];
+    const common::PyCurve& lower = curves[static_cast<std::size_t>(pair.lower)];
+    const int a = pair.a;
+    const int b = pair.b;
+    if (b == a) {
+      // One station: a curve standing alone acts there with its full value; a
+      // chain of two curves at one station spans nothing.
+      if (pair.upper == pair.lower && a >= 0 && a <= n) {
+        add_values(curve_values(upper, w[a]), 1.0, h, a, Qw, Sw, pz);
+      }
+      continue;
+    }
+    // b > a (pair_curves refuses b < a). Only the part of the span on the wall
+    // acts; its end stations carry half their value, as at a joint of two spans,
+    // and the weights keep the span's own ends.
+    if (a >= n || b <= 0) continue;
+    const int first = std::max(a, 0);
+    const int last = std::min(b, n);
+    const double span = static_cast<double>(b - a);
+    const auto interpolated = [&](int i) {
+      const double t = (i - a) / span;
+      const CurveValues u = curve_values(upper, w[i]);
+      const CurveValues v = curve_values(lower, w[i]);
+      return CurveValues{u.stiffness + (v.stiffness - u.stiffness) * t,
+                         u.load + (v.load - u.load) * t,
+                         u.resistance + (v.resistance - u.resistance) * t};
+    };
+    for (int i = first; i <= last; ++i) add_values(interpolated(i), 1.0, h, i, Qw, Sw, pz);
+    add_values(interpolated(first), -0.5, h, first, Qw, Sw, pz);
+    add_values(interpolated(last), -0.5, h, last, Qw, Sw, pz);
+  }
+}
+
+IterationOutcome iterate(const IterationInput& input, DifferenceSolver& solver,
+                         common::StationArray& w) {
+  common::Stations& st = input.stations;
+  const int n = st.N;
+  const double h = st.h;
+  const int maxit = input.MAXIT;
+  const std::vector<CurvePair> pairs = pair_curves(input.curves);
+
+  // Start of the problem: EI from the deflections the previous problem left,
+  // then the deflections start again from zero.
+  update_stiffness(input.stiffness, w, n, h, st.EI);
+  w.reset(n);
+
+  // Everything the loop touches is sized here: the loop itself allocates nothing.
+  IterationOutcome out;
+  out.records.reserve(static_cast<std::size_t>(std::max(maxit, 0)) + 1);
+  out.pz.reset(n);
+  common::StationArray Qw, Sw;
+  Qw.reset(n);
+  Sw.reset(n);
+  const auto size = static_cast<std::size_t>(n) + 1;
+  std::vector<double> w1(size, 0.0), w2(size, 0.0), w3(size, 0.0);
+
+  const int limit = maxit <= 0 ? 1 : maxit;
+  int it = 1;
+  int r = 0;
+  for (;;) {
+    for (int s = -1; s <= n + 1; ++s) {
+      Qw[s] = st.Q[s];
+      Sw[s] = st.S[s];
+      out.pz[s] = 0.0;
+    }
+    add_soil_resistance(pairs, input.curves, w, n, h, Qw, Sw, out.pz);
+
+    const SolveChanges changes =
+        solver.solve(st.EI, Qw, Sw, st.T, st.R, st.P, w, input.DEFTOL, input.DEFMAX);
+    out.exceeding = changes.exceeding;
+    out.beyond_limit = changes.beyond_limit;
+
+    if (maxit <= 0) {
+      out.outcome = common::Outcome::NoIteration;
+      out.count = 0;
+      break;
+    }
+
+    IterationRecord record{it, changes.exceeding, changes.max_change, {}};
+    for (int s = 1; s <= 4; ++s) {
+      record.deflections[static_cast<std::size_t>(s) - 1] = s <= n ? w[s] : 0.0;
+    }
+    out.records.push_back(record);
+
+    if (changes.beyond_limit > 0) {
+      out.outcome = common::Outcome::DeflectionLimit;
+      out.count = it;
+      break;
+    }
+    // The first two iterations may agree by accident before the soil curves
+    // and stiffness have responded; closure counts from the third.
+    if (it >= 3 && changes.exceeding == 0) {
+      out.outcome = common::Outcome::Closed;
+      out.count = it;
+      break;
+    }
+    if (it > 40 && alternating(w, w1, w2, w3, n, input.DEFTOL)) {
+      const double alpha = relaxation_factor(r);
+      for (int s = 0; s <= n; ++s) {
+        w[s] = alpha * w[s] + (1.0 - alpha) * w1[static_cast<std::size_t>(s)];
+      }
+      ++r;
+    }
+    for (int s = 0; s <= n; ++s) {
+      const auto k = static_cast<std::size_t>(s);
+      if (it >= 4) w3[k] = w2[k];
+      if (it >= 3) w2[k] = w1[k];
+      w1[k] = w[s];
+    }
+    update_stiffness(input.stiffness, w, n, h, st.EI);
+    for (const int t : input.hinge_stations) {
+      if (st.EI.holds(t)) st.EI[t] = 0.0;
+    }
+    ++it;
+    if (it > limit) {
+      out.outcome =
+          changes.exceeding == 0 ? common::Outcome::LimitClosed : common::Outcome::LimitNotClosed;
+      out.count = maxit;
+      break;
+    }
+  }
+  out.relaxations = r;
+  return out;
+}
+
+}  // namespace lumbor::solver

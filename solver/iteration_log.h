@@ -1,0 +1,23 @@
+#pragma once
+// The iteration monitoring of the iteration log, and the warnings that end an
+// iteration without a solution (written to the log and to the report).
+#include <span>
+
+#include "common/data.h"
+#include "common/report_writer.h"
+#include "solver/iteration.h"
+
+namespace lumbor::solver {
+
+// "ITERATION MONITORING" and its three lines of column titles.
+void write_monitoring_heading(common::ReportWriter& log);
+
+// One line per iteration; with MAXIT = 0 a single empty line instead.
+void write_monitoring_lines(common::ReportWriter& log, std::span<const IterationRecord> records,
+                            int MAXIT);
+
+// The warning of a loop that ended at its limit without closure, or by the
+// deflection limit (with the number of stations beyond it); nothing otherwise.
+void write_outcome_warning(common::ReportWriter& out, common::Outcome outcome, int beyond_limit);
+
+}  // namespace lumbor::solver

@@ -1,0 +1,216 @@
+#include "solver/results.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "solver/iteration_log.h"
+
+namespace lumbor::solver {
+
+namespace {
+
+bool english(const common::Data& data) { return data.control.IUNIT != 2; }
+
+// Depths are printed in feet in English units; internal lengths are inches.
+double shown_depth(const common::Data& data, double x) { return english(data) ? x / 12.0 : x; }
+
+// Values of stations lo .. hi kept in a vector with an offset.
+class Column {
+ public:
+  Column(int lo, int hi) : lo_(lo), hi_(hi), v_(static_cast<std::size_t>(hi - lo + 1), 0.0) {}
+  bool holds(int s) const { return s >= lo_ && s <= hi_; }
+  double& operator[](int s) { return v_[static_cast<std::size_t>(s - lo_)]; }
+  double operator[](int s) const { return v_[static_cast<std::size_t>(s - lo_)]; }
+  double at_or_zero(int s) const { return holds(s) ? (*this)[s] : 0.0; }
+
+ private:
+  int lo_, hi_;
+  std::vector<double> v_;
+};
+
+double value_or_zero(const common::StationArray& a, int s) { return a.holds(s) ? a[s] : 0.0; }
+
+}  // namespace
+
+bool solution_is_valid(common::Outcome outcome) {
+  return outcome != common::Outcome::LimitNotClosed && outcome != common::Outcome::DeflectionLimit;
+}
+
+ResultTables compute_results(common::Data& data, const IterationOutcome& iteration,
+                             const common::StationArray& w) {
+  const int n = data.stations.N;
+  const double h = data.stations.h;
+  const common::StationArray& EI = data.stations.EI;
+
+  // Deflections of the solved stations -1 .. N+1, extended linearly by one
+  // station at each end for the slopes of the end stations.
+  Column defl(-2, n + 2);
+  for (int s = -1; s <= n + 1; ++s) defl[s] = value_or_zero(w, s);
+  defl[-2] = 2.0 * defl[-1] - defl[0];
+  defl[n + 2] = 2.0 * defl[n + 1] - defl[n];
+
+  // Moments of stations beyond -1 .. N+1 are zero: no stiffness lies there,
+  // and the moment of the station above the top is taken as zero.
+  Column slope(-1, n + 1), moment(-2, n + 2), shear(-1, n + 1), force(-1, n + 1);
+  for (int s = -1; s <= n + 1; ++s) {
+    slope[s] = (defl[s + 1] - defl[s - 1]) / (2.0 * h);
+    if (s >= 0) {
+      moment[s] = value_or_zero(EI, s) * (defl[s - 1] - 2.0 * defl[s] + defl[s + 1]) / (h * h);
+    }
+  }
+  for (int s = -1; s <= n + 1; ++s) {
+    shear[s] = (moment[s + 1] - moment[s - 1]) / (2.0 * h);
+    force[s] = (moment[s - 1] - 2.0 * moment[s] + moment[s + 1]) / h;
+  }
+  // An applied couple enters the equations as two opposite point forces at the
+  // stations either side of it; they are not forces on the wall.
+  for (const common::Couple& c : data.supports.couples) {
+    const int t = c.station;
+    const double u = c.value;
+    if (shear.holds(t)) shear[t] -= u;
+    if (shear.holds(t - 1)) {
+      shear[t - 1] -= u / 2.0;
+      force[t - 1] -= u;
+    }
+    if (shear.holds(t + 1)) {
+      shear[t + 1] -= u / 2.0;
+      force[t + 1] += u;
+    }
+  }
+
+  common::Solution& sol = data.solution;
+  sol.outcome = iteration.outcome;
+  sol.iterations = iteration.count;
+  sol.beyond_limit = iteration.beyond_limit;
+  sol.valid = solution_is_valid(iteration.outcome);
+  sol.stations.assign(static_cast<std::size_t>(n) + 1, common::StationResult{});
+  for (int s = 0; s <= n; ++s) {
+    common::StationResult& r = sol.stations[static_cast<std::size_t>(s)];
+    r.X = s * h;
+    r.w = defl[s];
+    r.slope = slope[s];
+    r.M = moment[s];
+    r.V = shear[s];
+    r.F = force[s];
+    r.EI = value_or_zero(EI, s);
+    r.soil = value_or_zero(iteration.pz, s);
+  }
+
+  const double units_per_spacing = english(data) ? 12.0 : 1.0;  // spacing in ft, width in in
+  for (common::TieBack& tb : data.supports.tie_backs) {
+    tb.H = tb.load - tb.spring * value_or_zero(w, tb.station);
+    tb.Ft = tb.H / std::cos(tb.theta);
+    tb.Fa = tb.Ft * units_per_spacing * tb.STB / data.control.WSTRIP;
+  }
+
+  ResultTables tables;
+  // Only stations with a solution carry a restraint force.
+  for (const common::RestraintRow& row : data.supports.restraints) {
+    for (int s = std::max(row.IFROM, -1); s <= std::min(row.ITO, n + 1); ++s) {
+      tables.restraints.push_back({s, s * h, row.S * defl[s], row.R * slope[s]});
+    }
+  }
+  int k = 0;
+  for (const common::SpecifiedPoint& p : data.control.points) {
+    ++k;
+    tables.reactions.push_back({k, p.ISTA, p.ISTA * h, force.at_or_zero(p.ISTA)});
+  }
+  return tables;
+}
+
+void write_results(common::ReportWriter& report, const common::Data& data,
+                   const common::UnitLabels& units, const ResultTables& tables) {
+  const common::Solution& sol = data.solution;
+  report.empty_lines(2);
+  report.line("     RESULTS");
+  report.line("     -------");
+  report.text("     NUMBER OF ITERATIONS : ").integer(3, sol.iterations);
+  report.end_line();
+  if (!solution_is_valid(sol.outcome)) {
+    write_outcome_warning(report, sol.outcome, sol.beyond_limit);
+    return;
+  }
+
+  report.empty_lines(1);
+  report.line(
+      "   STA I      X         DEFL.       SLOPE     "
+      " MOMENT      SHEAR    SOIL_REACT NET_FORCE/STA "
+      "   EI");
+  report.blanks(12).text(units.depth).blanks(9).text(units.length).blanks(10).text("RAD");
+  report.blanks(6).text(units.force_short).text("-").text(units.length_short);
+  report.blanks(7).text(units.force).blanks(7).text(units.force_short).text("/");
+  report.text(units.length_short).blanks(7).text(units.force).blanks(6);
+  report.text(units.force_short).text("-").text(units.length_short).text("**").text("2");
+  report.end_line();
+  report.line(
+      "   ------    ----        ----       -----     "
+      " ------      ------    ---------   ---------   "
+      "---------");
+  int s = 0;
+  for (const common::StationResult& r : sol.stations) {
+    report.blanks(2).integer(4, s++).blanks(2).scientific(10, 3, shown_depth(data, r.X));
+    for (const double v : {r.w, r.slope, r.M, r.V, r.soil, r.F, r.EI}) {
+      report.scientific(12, 3, v);
+    }
+    report.end_line();
+  }
+
+  if (!data.supports.restraints.empty()) {
+    report.empty_lines(2);
+    report.line("     LATERAL AND ROTATIONAL RESTRAINT RESULTS");
+    report.line("     ----------------------------------------");
+    report.empty_lines(1);
+    report.line("     STA         X             FORCE           MOMENT");
+    report.blanks(15).text(units.depth).blanks(14).text(units.force_short).blanks(11);
+    report.text(units.force_short).text("-").text(units.length);
+    report.end_line();
+    report.line("    -----    ---------       ---------       ---------");
+    for (const RestraintResult& r : tables.restraints) {
+      report.blanks(3).integer(5, r.station).blanks(2).scientific(12, 3, shown_depth(data, r.X));
+      report.blanks(2).scientific(15, 4, r.force).blanks(2).scientific(15, 4, r.moment);
+      report.end_line();
+    }
+  }
+
+  if (!data.supports.tie_backs.empty()) {
+    report.empty_lines(2);
+    report.line("     TIE BACK RESULTS");
+    report.line("     ----------------");
+    report.empty_lines(1);
+    report.line(
+        "     N     STA         X       "
+        " HOR.FORCE/STA.     FORCE/STA.     FORCE/TIE BACK");
+    report.blanks(21).text(units.depth).blanks(12).text(units.force_short).blanks(15);
+    report.text(units.force_short).blanks(15).text(units.force_short);
+    report.end_line();
+    report.line(
+        "   -----  -----    --------    "
+        " --------------   --------------   --------------");
+    int k = 0;
+    for (const common::TieBack& tb : data.supports.tie_backs) {
+      report.blanks(1).integer(5, ++k).blanks(2).integer(5, tb.station).blanks(2);
+      report.scientific(12, 3, tb.XTB);
+      for (const double v : {tb.H, tb.Ft, tb.Fa}) report.blanks(2).scientific(15, 4, v);
+      report.end_line();
+    }
+  }
+
+  if (!data.control.points.empty()) {
+    report.empty_lines(2);
+    report.line("     NODE REACTIONS");
+    report.line("     --------------");
+    report.empty_lines(1);
+    report.line("     N     STA         X            FORCE    ");
+    report.blanks(21).text(units.depth).blanks(12).text(units.force_short);
+    report.end_line();
+    report.line("   -----  -----    --------    --------------");
+    for (const NodeReaction& r : tables.reactions) {
+      report.blanks(1).integer(5, r.point).blanks(2).integer(5, r.station).blanks(2);
+      report.scientific(12, 3, shown_depth(data, r.X)).blanks(2).scientific(15, 4, r.force);
+      report.end_line();
+    }
+  }
+}
+
+}  // namespace lumbor::solver
