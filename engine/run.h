@@ -24,6 +24,7 @@ class Run {
   // `directory` holds NAMES.dat; relative file names resolve against it.
   // `console` receives the few console lines of a run.
   Run(std::filesystem::path directory, std::ostream& console);
+  virtual ~Run() = default;
 
   // Performs the run. Returns 0 when it ended (finished or ended by an input
   // error shown in the report), 2 when it could not start or was stopped.
@@ -34,9 +35,12 @@ class Run {
   const std::string& end_text() const { return end_text_; }
   const RunControl& names() const { return names_; }
 
+ protected:
+  // One problem, from its title to its end-of-problem code.
+  virtual void problem_pass();
+
  private:
   bool open_files();
-  void problem_pass();
   void end_of_run();
   bool files_written_cleanly();
 

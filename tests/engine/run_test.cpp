@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "common/errors.h"
 #include "engine/run_fixture.h"
 #include "lumbor/lumbor.h"
 
@@ -204,6 +205,89 @@ TEST_F(RunTest, EntryPointRunsNamesInTheCurrentDirectory) {
   std::filesystem::current_path(previous);
   EXPECT_EQ(code, LUMBOR_RUN_ENDED);
   EXPECT_NE(dir.read("job.out").find("END OF ANALYSIS"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumbor::engine
+
+namespace lumbor::engine {
+namespace {
+
+// A run whose first problem stops after its echo, as inconsistent soil data stop it.
+class StoppingRun : public Run {
+ public:
+  using Run::Run;
+
+ protected:
+  void problem_pass() override {
+    Run::problem_pass();
+    throw common::Stop{"2"};
+  }
+};
+
+TEST(RunStop, ReturnsTwoWithTheFilesClosedAndNoClosingLine) {
+  testing_support::RunDirectory dir;
+  dir.write("NAMES.dat", "V\njob.dat\njob.out\njob.plt\njob.log\n");
+  dir.write("job.dat", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12.0 10 0.001 0 12 120 5 0 0\n0\n");
+  std::ostringstream console;
+  StoppingRun run(dir.path(), console);
+  EXPECT_EQ(run.execute(), 2);
+  EXPECT_EQ(run.end(), RunEnd::Stopped);
+  EXPECT_EQ(console.str(), "STOP 2\n");
+  const std::string report = dir.read("job.out");
+  EXPECT_NE(report.find("PROGRAM CONTROL PARAMETERS"), std::string::npos);
+  EXPECT_EQ(report.find("END OF ANALYSIS"), std::string::npos);
+  EXPECT_EQ(dir.read("job.log").find("END OF ANALYSIS"), std::string::npos);
+  // No results block follows a stop.
+  EXPECT_EQ(dir.read("job.plt").find(" 0 11 1"), std::string::npos);
+}
+
+// A wall of ten 12-in increments on stiff linear springs under a head load:
+// it closes at once; with DEFMAX below its deflection it fails instead.
+std::string spring_wall(int nstage, int kend, double defmax) {
+  std::ostringstream in;
+  in << "SPRING WALL\n1 0 1 1 0 0 0 0 " << nstage << " 0 0 0\n"
+     << "10 12.0 " << defmax << " 0.001 0 12 120 20 0 0\n"
+     << "0.0 10.0 1\n1 1 0 0\n'W'\n0 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29.0E6 0 0 0\n0 0 0 0 0\n'N'\n"
+     << "0 0\n"
+     << "1\n1 0 0 1000 0 0\n"
+     << "1\n0 10 1 5000 0\n"
+     << kend << "\n";
+  return in.str();
+}
+
+std::vector<std::string> block_headers(const std::string& plot) {
+  std::vector<std::string> headers;
+  std::istringstream in(plot);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::istringstream fields(line);
+    int a, b, c;
+    std::string rest;
+    if ((fields >> a >> b >> c) && !(fields >> rest)) headers.push_back(line);
+  }
+  return headers;
+}
+
+TEST(RunPlotBlocks, BlockCountsFollowStagesAndLongTerm) {
+  ::setenv("SOURCE_DATE_EPOCH", "0", 1);
+  struct Case {
+    std::string input;
+    std::vector<std::string> headers;
+  } cases[] = {
+      {spring_wall(2, 1, 10.0) + spring_wall(2, 2, 10.0), {" 2 11 1", " 2 11 1"}},
+      {spring_wall(0, 9, 10.0) + spring_wall(0, 0, 10.0), {" 2 11 1", " 0 11 1"}},
+      // A stage that exceeds the allowable deflection writes the short block with
+      // the row count of the block before it.
+      {spring_wall(2, 1, 10.0) + spring_wall(2, 2, 1e-9), {" 2 11 1", " 0 11 1"}},
+      {spring_wall(0, 0, 1e-9), {" 0 0 1"}},
+  };
+  for (const Case& c : cases) {
+    testing_support::RunDirectory dir;
+    ASSERT_EQ(dir.run(c.input), 0);
+    EXPECT_EQ(block_headers(dir.plot()), c.headers) << dir.plot();
+  }
+  ::unsetenv("SOURCE_DATE_EPOCH");
 }
 
 }  // namespace
