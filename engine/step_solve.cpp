@@ -15,7 +15,10 @@ void solve_step(Problem& problem) {
   const common::Control& control = data.control;
 
   write_heading_form(problem.report, problem.heading);
-  solver::write_monitoring_heading(problem.log);
+  // The monitoring heading, with the empty line that stands for the monitoring
+  // when MAXIT = 0, goes out before the loop: curves out of order end the run
+  // in the first iteration with the heading already in the log.
+  solver::write_monitoring_heading(problem.log, control.MAXIT);
 
   const double h = data.stations.h;
   const int iunit = control.IUNIT;
@@ -28,7 +31,7 @@ void solve_step(Problem& problem) {
                                      stiffness};
   const solver::IterationOutcome outcome = solver::iterate(input, problem.solver, problem.w);
 
-  solver::write_monitoring_lines(problem.log, outcome.records, control.MAXIT);
+  solver::write_monitoring_lines(problem.log, outcome.records);
   solver::write_outcome_warning(problem.log, outcome.outcome, outcome.beyond_limit);
 
   const solver::ResultTables tables = solver::compute_results(data, outcome, problem.w);

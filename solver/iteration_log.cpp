@@ -2,7 +2,7 @@
 
 namespace lumbor::solver {
 
-void write_monitoring_heading(common::ReportWriter& log) {
+void write_monitoring_heading(common::ReportWriter& log, int MAXIT) {
   log.empty_lines(2);
   log.line("     ITERATION MONITORING");
   log.line("     --------------------");
@@ -16,11 +16,10 @@ void write_monitoring_heading(common::ReportWriter& log) {
   log.line(
       "    ----    ---------   -----------    ------ "
       "     ------      ------      ------");
+  if (MAXIT == 0) log.empty_lines(1);
 }
 
-void write_monitoring_lines(common::ReportWriter& log, std::span<const IterationRecord> records,
-                            int MAXIT) {
-  if (MAXIT == 0) log.empty_lines(1);
+void write_monitoring_lines(common::ReportWriter& log, std::span<const IterationRecord> records) {
   for (const IterationRecord& r : records) {
     log.blanks(3).integer(4, r.iteration).blanks(6).integer(4, r.exceeding).blanks(6);
     log.scientific(12, 3, r.max_change);

@@ -9,12 +9,13 @@
 
 namespace lumbor::solver {
 
-// "ITERATION MONITORING" and its three lines of column titles.
-void write_monitoring_heading(common::ReportWriter& log);
+// "ITERATION MONITORING" and its three lines of column titles, written before
+// the first iteration; with MAXIT = 0 an empty line follows, as no monitoring
+// line will.
+void write_monitoring_heading(common::ReportWriter& log, int MAXIT);
 
-// One line per iteration; with MAXIT = 0 a single empty line instead.
-void write_monitoring_lines(common::ReportWriter& log, std::span<const IterationRecord> records,
-                            int MAXIT);
+// One line per iteration.
+void write_monitoring_lines(common::ReportWriter& log, std::span<const IterationRecord> records);
 
 // The warning of a loop that ended at its limit without closure, or by the
 // deflection limit (with the number of stations beyond it); nothing otherwise.

@@ -18,14 +18,19 @@ common::TieBack derive_tie_back(const common::TieBack& input, int k, int iunit, 
                              ": UNBONDED LENGTH AND ANCHOR SPACING MUST BE ABOVE ZERO AND THE"
                              " ANGLE BELOW 90 DEGREES");
   }
+  // The force per tie back is the force per wall width times STB/WSTRIP: without
+  // a reference width it has no value.
+  if (!(wstrip > 0.0)) {
+    throw common::InputError("ERROR -- TIE BACK " + std::to_string(k) +
+                             ": THE WALL WIDTH WSTRIP OF CONTROL RECORD 2 MUST BE ABOVE ZERO");
+  }
   common::TieBack tb = input;
   const bool english = iunit != 2;
   tb.station = common::nearest_station(english ? 12.0 * tb.XTB / h : tb.XTB / h);
   tb.theta = tb.ANGTB * static_cast<double>(3.1416f) / 180.0;
   const double c = std::cos(tb.theta);
   // Axial stiffness of one tendon, its horizontal part, times the number of
-  // tendons per wall width WSTRIP/STB. A zero WSTRIP is taken as given: the
-  // tie backs then hold nothing.
+  // tendons per wall width WSTRIP/STB.
   if (english) {
     tb.spring = tb.ATB * tb.ETB * c / (12.0 * tb.LTB * 12.0 * tb.STB / wstrip);
     tb.load = -(wstrip / (12.0 * tb.STB)) * tb.PTB * c;

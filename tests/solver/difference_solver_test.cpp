@@ -21,9 +21,12 @@
 #include <new>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/errors.h"
+#include "solver/iteration.h"
+#include "solver/iteration_fixture.h"
 
 // Counts every allocation of the test program, so that a test can show that
 // a solve allocates nothing. The replacements pair malloc with free by design;
@@ -537,6 +540,36 @@ TEST(DifferenceSolverTest, SolveAllocatesNothing) {
     wall.solver.solve(wall.EI, wall.Q, wall.S, wall.T, wall.R, wall.P, wall.w, 1e-6, 10.0);
   }
   EXPECT_EQ(allocations.load() - before, 0);
+}
+
+// The nonlinear iteration sizes everything before its first pass, so a run of
+// 80 iterations (curves read at every pass, oscillation tests and relaxation
+// after the 40th, stiffness updates and hinges) allocates exactly as often as
+// a run of one. Station 2 alternates between two branches of its curve and
+// never closes (the wall of the relaxation test of the iteration).
+TEST(DifferenceSolverTest, IterationLoopAllocatesNothing) {
+  const auto allocations_of_run = [](int maxit) {
+    testing_support::TestWall wall(4, 1.0, 0.0);
+    wall.data.control.MAXIT = maxit;
+    wall.data.control.DEFTOL = 1e-6;
+    wall.data.stations.Q[2] = 15.0;
+    wall.data.stations.S[2] = 1.0;
+    wall.data.curves.table.push_back(testing_support::make_curve(2, 0, {0, 1, 2}, {0, -10, 0}));
+    wall.data.curves.table.push_back(testing_support::make_curve(3, 1, {0, 1}, {0, -1}));
+    wall.data.curves.table.push_back(testing_support::make_curve(4, 0, {0, 1}, {0, -1}));
+    wall.hinges = {1, 3};
+    const long before = allocations.load();
+    const IterationOutcome out = wall.run();
+    const long count = allocations.load() - before;
+    EXPECT_EQ(out.outcome, common::Outcome::LimitNotClosed);
+    EXPECT_EQ(out.count, maxit);
+    return std::pair{count, out.relaxations};
+  };
+  const auto [one, no_relaxation] = allocations_of_run(1);
+  const auto [eighty, relaxations] = allocations_of_run(80);
+  EXPECT_EQ(no_relaxation, 0);
+  EXPECT_GT(relaxations, 0);  // the relaxation path ran
+  EXPECT_EQ(eighty, one);
 }
 
 }  // namespace

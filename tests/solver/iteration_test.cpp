@@ -530,8 +530,12 @@ TEST(Monitoring, HeadingLinesAndWarnings) {
     SCOPED_TRACE(c.name);
     std::ostringstream os;
     common::ReportWriter log(os);
-    write_monitoring_heading(log);
-    write_monitoring_lines(log, c.records, c.maxit);
+    write_monitoring_heading(log, c.maxit);
+    // The heading stands complete before the loop runs (an error in the first
+    // iteration ends the run with it in the log): with MAXIT = 0 it carries
+    // its empty line itself.
+    EXPECT_EQ(os.str(), kMonitoringHeading + (c.maxit == 0 ? "\n" : ""));
+    write_monitoring_lines(log, c.records);
     write_outcome_warning(log, c.outcome, c.beyond);
     EXPECT_EQ(os.str(), kMonitoringHeading + c.expected);
   }

@@ -62,9 +62,6 @@ const DeriveCase kDeriveCases[] = {
      20000.0, -300.0},
     {"SiTwoMetreSpacingOnOneMetreStrip", tie_back(3.0, 0.001, 2e8, 10.0, 0.0, 2.0, 300.0), 2, 0.5,
      1.0, 6, 10000.0, -150.0},
-    // A zero reference width is the user's choice: the tie back then holds nothing.
-    {"ZeroStripHoldsNothing", tie_back(10.0, 1.5, 29e6, 20.0, 0.0, 8.0, 80000.0), 1, 12.0, 0.0, 10,
-     0.0, 0.0},
 };
 
 class DeriveTest : public testing::TestWithParam<DeriveCase> {};
@@ -102,6 +99,20 @@ const RefusedCase kRefusedCases[] = {
     {"VerticalDown", 20.0, 90.0, 8.0},     {"VerticalUp", 20.0, -90.0, 8.0},
     {"BeyondVertical", 20.0, 120.0, 8.0},
 };
+
+// Without a reference width the force per tie back (force per width x STB/WSTRIP)
+// would be 0/0.
+TEST(TieBackWidth, ZeroOrNegativeStripIsRefused) {
+  for (double wstrip : {0.0, -12.0}) {
+    try {
+      derive_tie_back(tie_back(10.0, 1.5, 29e6, 20.0, 0.0, 8.0, 80000.0), 2, 1, 12.0, wstrip);
+      FAIL() << "WSTRIP " << wstrip << " accepted";
+    } catch (const common::InputError& e) {
+      EXPECT_STREQ(e.what(),
+                   "ERROR -- TIE BACK 2: THE WALL WIDTH WSTRIP OF CONTROL RECORD 2 MUST BE ABOVE ZERO");
+    }
+  }
+}
 
 class RefusedTieBackTest : public testing::TestWithParam<RefusedCase> {};
 
