@@ -24,6 +24,11 @@ bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
                                 int line) {
   std::string shown = token.substr(0, kShownLength);
   if (token.size() > kShownLength) shown += "...";
+  // A binary file taken for input must not put control bytes into the report
+  // or onto the console.
+  for (char& c : shown) {
+    if (c < ' ' || c > '~') c = '?';
+  }
   throw InputError("ERROR -- INVALID " + std::string(what) + " '" + shown +
                    "' AT LINE " + std::to_string(line));
 }

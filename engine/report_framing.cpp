@@ -28,14 +28,16 @@ std::tm analysis_time() {
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
     char* end = nullptr;
     const long long seconds = std::strtoll(epoch, &end, 10);
-    if (end != nullptr && *end == '\0') {
-      const std::time_t t = static_cast<std::time_t>(seconds);
-      gmtime_r(&t, &result);
-      return result;
-    }
+    // An instant the calendar cannot show (beyond the years an int holds)
+    // falls back to the clock.
+    const std::time_t t = static_cast<std::time_t>(seconds);
+    if (end != nullptr && *end == '\0' && gmtime_r(&t, &result) != nullptr) return result;
   }
   const std::time_t now = std::time(nullptr);
-  localtime_r(&now, &result);
+  if (localtime_r(&now, &result) == nullptr) {
+    result = std::tm{};
+    result.tm_mon = -1;  // no date known: the header leaves the date line out
+  }
   return result;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/run.h"
 
+#include <system_error>
+
 #include "common/errors.h"
 #include "common/units.h"
 #include "engine/problem.h"
@@ -21,7 +23,12 @@ Run::Run(std::filesystem::path directory, std::ostream& console)
     : directory_(std::move(directory)), console_(console) {}
 
 bool Run::open_files() {
-  const auto cannot = [this](const std::string& reason) {
+  const auto cannot = [this](std::string reason) {
+    // Names come from a file the host wrote; control bytes in one must not
+    // reach the console.
+    for (char& c : reason) {
+      if ((c >= 0 && c < ' ') || c == 0x7f) c = '?';
+    }
     console_ << " lumbor: " << reason << "\n";
     end_text_ = reason;
     return false;
@@ -29,14 +36,26 @@ bool Run::open_files() {
   auto rc = read_run_control(directory_, console_);
   if (!rc) return cannot("cannot open the run-control file NAMES.dat");
   names_ = std::move(*rc);
-  const char* roles[] = {"input data file", "report file", "plot-data file", "iteration log"};
+  const char* roles[] = {"input data file", "report file",    "plot-data file",
+                         "iteration log",   "p-y curve file", "earth-pressure file"};
   for (int i = 0; i < 4; ++i) {
     if (!names_.names[i] || names_.names[i]->empty()) {
       return cannot(std::string("NAMES.dat holds no name for the ") + roles[i]);
     }
   }
-  input_file_.open(resolve(directory_, *names_.input()), std::ios::binary);
+  const std::filesystem::path input_path = resolve(directory_, *names_.input());
+  input_file_.open(input_path, std::ios::binary);
   if (!input_file_) return cannot("cannot open the input data file " + *names_.input());
+  // A file the run writes that is the input data file itself would be emptied
+  // before a line of the input was read: the wall data would be lost.
+  for (int i = 1; i < 6; ++i) {
+    if (!names_.names[i] || names_.names[i]->empty()) continue;
+    std::error_code ignored;
+    if (std::filesystem::equivalent(input_path, resolve(directory_, *names_.names[i]), ignored)) {
+      return cannot(std::string("the ") + roles[i] + " " + *names_.names[i] +
+                    " is the input data file");
+    }
+  }
   std::ofstream* outputs[] = {&report_file_, &plot_file_, &log_file_};
   for (int i = 0; i < 3; ++i) {
     outputs[i]->open(resolve(directory_, *names_.names[i + 1]), std::ios::binary | std::ios::trunc);
@@ -118,7 +137,8 @@ void Run::problem_pass() {
   NSTAGE_copy_ = control.NSTAGE;
   if (control.IUNIT != 1 && control.IUNIT != 2) {
     throw common::InputError("ERROR -- UNIT SYSTEM IUNIT = " + std::to_string(control.IUNIT) +
-                             " IS NEITHER 1 (ENGLISH) NOR 2 (SI)");
+                             " IS NEITHER 1 (ENGLISH) NOR 2 (SI) AT LINE " +
+                             std::to_string(reader.line_number()));
   }
 
   input::echo_control_record_1(report_, control);

@@ -1,14 +1,28 @@
 #include "engine/run_control.h"
 
 #include <fstream>
+#include <istream>
+#include <string>
 
 namespace lumbor::engine {
 namespace {
 
-std::string first_columns(std::string line, std::size_t columns) {
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() > columns) line.resize(columns);
-  return line;
+// Reads one record and keeps its first `columns` characters; the rest of the
+// line is skipped without being stored, so a run-control file with very long
+// lines (or no line ends at all) costs no memory. False when no record is left.
+bool read_record(std::istream& file, std::size_t columns, std::string& record) {
+  record.clear();
+  bool any = false;
+  for (int c = file.get(); c != std::char_traits<char>::eof(); c = file.get()) {
+    any = true;
+    if (c == '\n') break;
+    // One column more than the field, so that the carriage return of a
+    // Windows line end just after a full field is recognised.
+    if (record.size() <= columns) record += static_cast<char>(c);
+  }
+  if (!record.empty() && record.back() == '\r') record.pop_back();
+  if (record.size() > columns) record.resize(columns);
+  return any;
 }
 
 std::string without_trailing_blanks(std::string s) {
@@ -24,12 +38,12 @@ std::optional<RunControl> read_run_control(const std::filesystem::path& director
   std::ifstream file(directory / "NAMES.dat", std::ios::binary);
   if (!file) return std::nullopt;
   RunControl rc;
-  std::string line;
-  if (!std::getline(file, line)) return rc;
-  rc.version_label = first_columns(line, 12);
+  std::string record;
+  if (!read_record(file, 12, record)) return rc;
+  rc.version_label = record;
   rc.version_label.resize(12, ' ');
   for (auto& name : rc.names) {
-    if (!std::getline(file, line)) {
+    if (!read_record(file, 255, record)) {
       if (file.bad()) {
         rc.read_error = true;
         console << " PLEASE CREATE AN INPUT DATA FILE AND SAVE IT\n"
@@ -37,7 +51,7 @@ std::optional<RunControl> read_run_control(const std::filesystem::path& director
       }
       break;
     }
-    name = without_trailing_blanks(first_columns(line, 255));
+    name = without_trailing_blanks(record);
   }
   return rc;
 }

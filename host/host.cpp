@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -67,9 +68,18 @@ int analyse_file(const std::string& input_arg, const std::string& out_dir_arg, s
   const fs::path plot = out_dir / (stem + ".plt");
   const fs::path log = out_dir / (stem + ".log");
   for (const fs::path& p : {input, report, plot, log}) {
-    if (p.string().size() > kNameColumns) {
-      err << "lumbor: the file name " << p.string() << " is longer than " << kNameColumns
+    const std::string name = p.string();
+    if (name.size() > kNameColumns) {
+      err << "lumbor: the file name " << name << " is longer than " << kNameColumns
           << " characters\n";
+      return kExitFileError;
+    }
+    // NAMES.dat holds one name a line and the engine drops trailing blanks: such
+    // a name would reach the engine as another file's name.
+    if (name.find_first_of("\n\r") != std::string::npos || name.back() == ' ' ||
+        name.back() == '\t') {
+      err << "lumbor: the file name \"" << name
+          << "\" holds a line break or ends in a blank; rename the file\n";
       return kExitFileError;
     }
   }
@@ -97,7 +107,16 @@ int analyse_file(const std::string& input_arg, const std::string& out_dir_arg, s
   }
 
   engine::Run run(work.path(), err);
-  run.execute();
+  try {
+    run.execute();
+  } catch (const std::exception& e) {
+    // The engine's own firewall is ILUMBOR; this host calls the run directly.
+    err << "lumbor: the run ended unexpectedly: " << e.what() << "\n";
+    return kExitInputError;
+  } catch (...) {
+    err << "lumbor: the run ended unexpectedly\n";
+    return kExitInputError;
+  }
   switch (run.end()) {
     case engine::RunEnd::Finished:
     case engine::RunEnd::NegativeCount:
@@ -117,7 +136,7 @@ int analyse_file(const std::string& input_arg, const std::string& out_dir_arg, s
       return kExitStopped;
     case engine::RunEnd::NotStarted:
     case engine::RunEnd::WriteFailed:
-      err << "lumbor: " << run.end_text() << "\n";
+      // The engine has already said on the console which file failed.
       return kExitFileError;
   }
   return kExitFileError;

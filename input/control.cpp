@@ -52,6 +52,7 @@ void read_control_record_2(common::FreeReader& reader, common::ReportWriter& rep
   int unused9 = 0, unused10 = 0;
   reader.read(c.NINC, c.HINC, c.DEFMAX, c.DEFTOL, c.XEXC, c.WSTRIP, c.HWALL, c.MAXIT, unused9,
               unused10);
+  const int record_line = reader.line_number();
   const bool si = c.IUNIT == 2;
   report.empty_lines(1);
   labelled(report, "HEIGHT OF WALL");
@@ -69,14 +70,18 @@ void read_control_record_2(common::FreeReader& reader, common::ReportWriter& rep
     labelled(report, "MAXIMUM NUMBER OF ITERATIONS");
     report.integer(10, c.MAXIT).end_line();
   }
+  const std::string at_line = " AT LINE " + std::to_string(record_line);
   if (c.NINC < 1 || c.NINC > common::kMaxIncrements) {
     throw common::InputError("ERROR -- NUMBER OF INCREMENTS " + std::to_string(c.NINC) +
-                             " IS OUTSIDE 1 TO " + std::to_string(common::kMaxIncrements));
+                             " IS OUTSIDE 1 TO " + std::to_string(common::kMaxIncrements) +
+                             at_line);
   }
-  if (!(c.HINC > 0.0)) throw common::InputError("ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO");
+  if (!(c.HINC > 0.0)) {
+    throw common::InputError("ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO" + at_line);
+  }
   if (c.MAXIT > common::kMaxIterations) {
     throw common::InputError("ERROR -- MAXIMUM NUMBER OF ITERATIONS " + std::to_string(c.MAXIT) +
-                             " IS ABOVE " + std::to_string(common::kMaxIterations));
+                             " IS ABOVE " + std::to_string(common::kMaxIterations) + at_line);
   }
 }
 

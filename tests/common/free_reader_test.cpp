@@ -236,6 +236,10 @@ const ErrorCase kErrorCases[] = {
      "1" + std::string(50, 'X') + "\n",
      {{1}},
      bad_int("1" + std::string(39, 'X') + "...", 1)},
+    {"ControlBytesShownAsQuestionMarks",
+     std::string("7\x1b[2J\xff") + "\n",
+     {{1}},
+     bad_int("7?[2J?", 1)},
     // End of the file.
     {"EndInsideRecord", "1 2\n3\n", {{1, 2, 3, 4}}, ends_at(2)},
     {"EndBeforeRead", "1 2\n", {{1}, {1}}, ends_at(1)},

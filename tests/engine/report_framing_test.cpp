@@ -66,6 +66,17 @@ TEST(ReportHeader, SourceDateEpochFixesTheInstant) {
   EXPECT_EQ(t.tm_sec, 30);
 }
 
+TEST(ReportHeader, SourceDateEpochBeyondTheCalendarFallsBackToTheClock) {
+  // 10^17 seconds is some three thousand million years: no calendar year of an int.
+  ::setenv("SOURCE_DATE_EPOCH", "100000000000000000", 1);
+  const std::tm t = analysis_time();
+  ::unsetenv("SOURCE_DATE_EPOCH");
+  EXPECT_GE(t.tm_year, 124);  // this run is later than 2024
+  EXPECT_GE(t.tm_mday, 1);
+  EXPECT_GE(t.tm_mon, 0);
+  EXPECT_LE(t.tm_mon, 11);
+}
+
 struct HeadingCase {
   const char* name;
   HeadingInput in;

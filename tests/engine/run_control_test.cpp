@@ -71,6 +71,22 @@ TEST_F(RunControlFile, ShortLabelIsPaddedAndMissingRecordsStayUnset) {
   EXPECT_FALSE(rc->read_error);
 }
 
+TEST_F(RunControlFile, VeryLongRecordsKeepTheirFirstColumns) {
+  // A label of a million characters; a name of exactly 255 characters ended the
+  // Windows way; a longer one; a short name followed by a long run of blanks.
+  write(std::string(1000000, 'V') + "\n" + std::string(255, 'a') + "\r\n" + std::string(300, 'b') +
+        "\r\n" + "c" + std::string(400000, ' ') + "x\n");
+  std::ostringstream console;
+  const auto rc = read_run_control(dir_, console);
+  ASSERT_TRUE(rc.has_value());
+  EXPECT_EQ(rc->version_label, std::string(12, 'V'));
+  EXPECT_EQ(*rc->input(), std::string(255, 'a'));
+  EXPECT_EQ(*rc->report(), std::string(255, 'b'));
+  EXPECT_EQ(*rc->plot(), "c");
+  EXPECT_FALSE(rc->log().has_value());
+  EXPECT_TRUE(console.str().empty());
+}
+
 TEST_F(RunControlFile, MissingFileGivesNothing) {
   std::ostringstream console;
   EXPECT_FALSE(read_run_control(dir_, console).has_value());

@@ -97,8 +97,21 @@ TEST_F(RunTest, TwoStagesCarryTheFirstTitleAndStageNumbers) {
   // stage still shows the first stage's title.
   EXPECT_GE(count(report, "      Stage No : 2  " + padded("STAGE ONE")), 1);
   EXPECT_EQ(count(report, "STAGE TWO"), 0);
-  // The second header is preceded by two empty lines.
-  EXPECT_NE(report.find("\n\n\n" + std::string("     ") + std::string(73, '=')), std::string::npos);
+  // The second header is preceded by exactly two empty lines (the first
+  // problem's report ends on a station line), and its date line is followed by
+  // the heading: an empty line, then the heading form with its own empty line.
+  const std::string eq = "     " + std::string(73, '=') + "\n";
+  const auto second = report.find(eq, report.find(eq, eq.size()) + eq.size());
+  ASSERT_NE(second, std::string::npos);
+  ASSERT_GE(second, 4u);
+  EXPECT_EQ(report.substr(second - 3, 3), "\n\n\n");
+  EXPECT_NE(report[second - 4], '\n');
+  EXPECT_NE(
+      report.find("Time:  09:05:30\n\n\n      Stage No : 2  " + padded("STAGE ONE") + "\n", second),
+      std::string::npos);
+  // The iteration log carries both headings, each after two empty lines.
+  EXPECT_TRUE(dir.log().starts_with("\n\n      Stage No : 1  " + padded("STAGE ONE") + "\n"));
+  EXPECT_EQ(count(dir.log(), "\n\n\n      Stage No : 2  " + padded("STAGE ONE") + "\n"), 1);
   EXPECT_EQ(count(dir.log(), "END OF ANALYSIS"), 1);
 }
 
@@ -142,18 +155,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"EndOfFileInsideAProblem", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0\n",
                  "ERROR -- INPUT DATA FILE ENDS AT LINE 3, MORE DATA EXPECTED"},
         BadInput{"UnitSystem", problem("T", 0, 0, "", 0, 3),
-                 "ERROR -- UNIT SYSTEM IUNIT = 3 IS NEITHER 1 (ENGLISH) NOR 2 (SI)"},
+                 "ERROR -- UNIT SYSTEM IUNIT = 3 IS NEITHER 1 (ENGLISH) NOR 2 (SI) AT LINE 2"},
         BadInput{"StationsOutOfOrder", problem("T", 2, 0, "1 5 0 0\n1 4 0 0\n", 0),
                  "ERROR STOP -- STATIONS NOT IN ORDER"},
         BadInput{"FirstStationBelowMinusOne", problem("T", 1, 0, "1 -2 0 0\n", 0),
                  "ERROR STOP -- STATIONS NOT IN ORDER"},
         BadInput{"NoIncrements", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n0 12.0 10 0.001 0 12 480 30 0 0\n0\n",
-                 "ERROR -- NUMBER OF INCREMENTS 0 IS OUTSIDE 1 TO 100000"},
+                 "ERROR -- NUMBER OF INCREMENTS 0 IS OUTSIDE 1 TO 100000 AT LINE 3"},
         BadInput{"IterationCountBeyondRecording",
                  "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0 10 0.001 0 12 480 100001 0 0\n0\n",
-                 "ERROR -- MAXIMUM NUMBER OF ITERATIONS 100001 IS ABOVE 100000"},
+                 "ERROR -- MAXIMUM NUMBER OF ITERATIONS 100001 IS ABOVE 100000 AT LINE 3"},
         BadInput{"ZeroIncrementLength", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 0 10 0.001 0 12 480 30 0 0\n0\n",
-                 "ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO"}),
+                 "ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO AT LINE 3"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunTest, NegativeMaxitEndsWithoutMessageAfterTheHeightBlock) {
@@ -174,12 +187,48 @@ TEST_F(RunTest, MissingRunControlFileRunsNothing) {
 }
 
 TEST_F(RunTest, MissingInputFileOpensNoOutput) {
-  dir.write("NAMES.dat", "V\nnothere.dat\njob.out\njob.plt\njob.log\n");
-  std::ostringstream console;
-  engine::Run run(dir.path(), console);
-  EXPECT_EQ(run.execute(), 2);
-  EXPECT_NE(console.str().find("nothere.dat"), std::string::npos);
-  EXPECT_FALSE(dir.exists("job.out"));
+  const struct {
+    std::string name;   // in NAMES.dat
+    std::string shown;  // on the console
+  } cases[] = {{"nothere.dat", "nothere.dat"},
+               // An escape sequence in a name reaches the console defused.
+               {"no\x1b[2Jthere.dat", "no?[2Jthere.dat"}};
+  for (const auto& c : cases) {
+    dir.write("NAMES.dat", "V\n" + c.name + "\njob.out\njob.plt\njob.log\n");
+    std::ostringstream console;
+    engine::Run run(dir.path(), console);
+    EXPECT_EQ(run.execute(), 2);
+    EXPECT_EQ(console.str(), " lumbor: cannot open the input data file " + c.shown + "\n");
+    EXPECT_FALSE(dir.exists("job.out"));
+  }
+}
+
+// A file the run writes must never be the input data file: opening it for
+// output would empty the input before it is read.
+TEST_F(RunTest, AnOutputNamedLikeTheInputRunsNothingAndKeepsTheInput) {
+  const struct {
+    const char* name;
+    const char* names_dat;
+  } cases[] = {
+      {"report", "V\njob.dat\njob.dat\njob.plt\njob.log\npy.tmp\nep.tmp\n"},
+      {"plot data, spelt another way", "V\njob.dat\njob.out\n./job.dat\njob.log\npy.tmp\nep.tmp\n"},
+      {"iteration log", "V\njob.dat\njob.out\njob.plt\njob.dat\npy.tmp\nep.tmp\n"},
+      {"p-y curve file", "V\njob.dat\njob.out\njob.plt\njob.log\njob.dat\nep.tmp\n"},
+      {"earth-pressure file", "V\njob.dat\njob.out\njob.plt\njob.log\npy.tmp\njob.dat\n"},
+  };
+  const std::string input = problem("T", 0, 0, "", 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.write("NAMES.dat", c.names_dat);
+    dir.write("job.dat", input);
+    std::ostringstream console;
+    engine::Run run(dir.path(), console);
+    EXPECT_EQ(run.execute(), 2);
+    EXPECT_EQ(run.end(), RunEnd::NotStarted);
+    EXPECT_EQ(dir.read("job.dat"), input);
+    EXPECT_NE(console.str().find("is the input data file"), std::string::npos) << console.str();
+    EXPECT_EQ(count(console.str(), "\n"), 1);
+  }
 }
 
 TEST_F(RunTest, WrongInterfaceConstantsLeaveEveryFileUntouched) {

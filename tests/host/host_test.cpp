@@ -75,6 +75,27 @@ TEST_F(HostTest, InputErrorGivesItsMessageAndCodeTwo) {
   EXPECT_NE(text.str().find("END OF ANALYSIS"), std::string::npos);
 }
 
+TEST_F(HostTest, InputThatItsReportWouldOverwriteIsKept) {
+  // job.out analysed beside itself would have job.out as its report.
+  const std::string job = input("job.out", kGoodInput);
+  EXPECT_EQ(run({job}), kExitFileError);
+  std::ifstream kept(job);
+  std::stringstream text;
+  text << kept.rdbuf();
+  EXPECT_EQ(text.str(), kGoodInput);
+  const std::string err = err_.str();
+  EXPECT_NE(err.find("is the input data file"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+TEST_F(HostTest, NamesThatNamesDatCannotCarryAreRefused) {
+  for (const std::string name : {"job\n.dat", "job.dat "}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(run({input(name, kGoodInput)}), kExitFileError);
+    EXPECT_NE(err_.str().find("line break or ends in a blank"), std::string::npos) << err_.str();
+  }
+}
+
 struct ArgCase {
   const char* name;
   std::vector<std::string> args;
