@@ -341,3 +341,40 @@ TEST(RunPlotBlocks, BlockCountsFollowStagesAndLongTerm) {
 
 }  // namespace
 }  // namespace lumbor::engine
+
+namespace lumbor::engine {
+namespace {
+
+// A specified pressure table comes before the soil data; generated pressure and
+// generated curves are refused only after their soil data have been read.
+TEST(RunSoilData, OrderOfTheTablesAndTheGenerationMessages) {
+  const std::string wall =
+      "0.0 10.0 1\n1 1 0 0\n'W'\n0 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29.0E6 0 0 0\n0 0 0 0 0\n"
+      "'N'\n0 0\n0\n0\n";
+  const std::string soil =
+      "10 12 12 0 0 1 0 0 0\n0 0 0 0 0 0\n0\n1 1 0\n4 120\n0.07 0 30 0 90 0\n0.07 0 30 0 90 0\n";
+  struct Case {
+    const char* name;
+    std::string control;
+    std::string tables;
+    const char* message;
+  } cases[] = {
+      {"SpecifiedThenSoilForCurves", "1 0 1 1 0 1 2 0 0 0 0 0", "2\n0 0\n120 10\n" + soil,
+       "ERROR -- P-Y CURVES GENERATED FROM SOIL LAYERS ARE NOT AVAILABLE IN THIS VERSION"},
+      {"SoilForPressure", "1 0 1 1 0 2 0 0 0 0 0 0", soil,
+       "ERROR -- EARTH PRESSURE GENERATED FROM SOIL LAYERS IS NOT AVAILABLE IN THIS VERSION"},
+  };
+  for (const Case& c : cases) {
+    testing_support::RunDirectory dir;
+    const std::string input = "T\n" + c.control + "\n10 12.0 10 0.001 0 12 120 5 0 0\n" + wall +
+                              c.tables + "0\n";
+    ASSERT_EQ(dir.run(input), 0) << c.name;
+    EXPECT_EQ(dir.end(), RunEnd::InputError) << c.name;
+    EXPECT_NE(dir.report().find("\n\n     " + std::string(c.message) + "\n"), std::string::npos)
+        << c.name << "\n"
+        << dir.report();
+  }
+}
+
+}  // namespace
+}  // namespace lumbor::engine
