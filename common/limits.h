@@ -6,6 +6,7 @@ namespace lumbor::common {
 inline constexpr int kMaxSpecifiedPoints = 20;
 inline constexpr int kMaxIncrements = 100000;
 inline constexpr int kMaxIterations = 100000;  // the iteration records one line per iteration
+inline constexpr long long kMaxStationIterations = 100000000;  // NINC x MAXIT: about a second of solving
 inline constexpr int kMaxCrossSections = 100;
 inline constexpr int kMaxBarsPerSection = 100;      // reinforcing bars, and strands
 inline constexpr int kMaxUserEiSets = 20;

@@ -83,6 +83,16 @@ void read_control_record_2(common::FreeReader& reader, common::ReportWriter& rep
     throw common::InputError("ERROR -- MAXIMUM NUMBER OF ITERATIONS " + std::to_string(c.MAXIT) +
                              " IS ABOVE " + std::to_string(common::kMaxIterations) + at_line);
   }
+  // A negative tolerance can never be met: every problem would run to its limit.
+  if (c.MAXIT > 0 && c.DEFTOL < 0.0) {
+    throw common::InputError("ERROR -- DEFLECTION CLOSURE TOLERANCE MUST NOT BE NEGATIVE" +
+                             at_line);
+  }
+  // Each iteration solves every station: bound the work of one problem.
+  if (static_cast<long long>(c.NINC) * c.MAXIT > common::kMaxStationIterations) {
+    throw common::InputError("ERROR -- NUMBER OF INCREMENTS TIMES MAXIMUM NUMBER OF ITERATIONS IS "
+                             "ABOVE " + std::to_string(common::kMaxStationIterations) + at_line);
+  }
 }
 
 void read_specified_deflections(common::FreeReader& reader, common::ReportWriter& report,
