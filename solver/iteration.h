@@ -15,9 +15,6 @@
 
 namespace lumbor::solver {
 
-// The largest iteration count accepted: the monitoring record list is sized
-// for the whole count before the first iteration.
-
 // Flexural rigidity of station `station` at the absolute curvature `phi`
 // (handed in by the caller, who knows the wall sections).
 using StationStiffness = std::function<double(int station, double phi)>;

@@ -18,9 +18,6 @@ std::string numbered(const char* what, int k) {
 
 }  // namespace
 
-int station_of_depth(double depth, double h, int iunit) {
-  return common::station_of_depth(depth, h, iunit);
-}
 
 StationDataBuilder::StationDataBuilder(common::Data& data, common::ReportWriter& report,
                                        const common::UnitLabels& units)
@@ -110,8 +107,8 @@ void StationDataBuilder::apply_wall_sections() {
                                std::to_string(n_cross));
     }
     const common::CrossSection& cs = cross_sections[static_cast<std::size_t>(ws.ISEC - 1)];
-    const int top = station_of_depth(ws.XTOP, st.h, iunit);
-    const int bottom = station_of_depth(ws.XBOT, st.h, iunit);
+    const int top = common::station_of_depth(ws.XTOP, st.h, iunit);
+    const int bottom = common::station_of_depth(ws.XBOT, st.h, iunit);
     check_station(top, what);
     check_station(bottom, what);
 

@@ -13,11 +13,6 @@
 
 namespace lumbor::solver {
 
-// The station of a depth given in feet (English, iunit 1) or metres (SI, iunit
-// 2) on a grid of increment h: 12*depth/h or depth/h, nearest integer with halves
-// away from zero. Depths far beyond any grid saturate at the int range.
-int station_of_depth(double depth, double h, int iunit);
-
 class StationDataBuilder {
  public:
   // Works on data.stations (already sized for its grid) and data.supports,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/errors.h"
+#include "common/stations.h"
 
 namespace lumbor::solver {
 namespace {
@@ -165,7 +166,7 @@ class StationOfDepthTest : public testing::TestWithParam<DepthCase> {};
 
 TEST_P(StationOfDepthTest, NearestStation) {
   const DepthCase& c = GetParam();
-  EXPECT_EQ(station_of_depth(c.depth, c.h, c.iunit), c.station);
+  EXPECT_EQ(common::station_of_depth(c.depth, c.h, c.iunit), c.station);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, StationOfDepthTest, testing::ValuesIn(kDepthCases),
