@@ -138,11 +138,22 @@ struct SurchargeRow {
   double SQ = 0.0, SXR = 0.0, SBR = 0.0, SZ = 0.0, SFAC = 0.0;
 };
 
+// The six values given at the top or at the bottom of a soil layer.
+struct SoilValues {
+  double gamma = 0.0;     // unit weight
+  double strength = 0.0;  // cohesion of clays and silt, compressive strength of rock
+  double phi = 0.0;       // friction angle, degrees
+  double E50 = 0.0;       // strain factor
+  double KPY = 0.0;       // subgrade modulus constant
+  double sixth = 0.0;     // KOPT at the top (earth pressure); the weak-rock parameter
+  bool operator==(const SoilValues&) const = default;
+};
+
 struct SoilLayer {
   int LTYPE = 0;
-  double XLAY = 0.0;           // depth of the layer bottom
-  std::array<double, 6> top{};     // unit weight, strength, friction angle, E50, KPY, sixth
-  std::array<double, 6> bottom{};
+  double XLAY = 0.0;  // depth of the layer bottom below the top of the wall
+  SoilValues top, bottom;
+  bool operator==(const SoilLayer&) const = default;
 };
 
 struct Soil {

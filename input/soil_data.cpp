@@ -54,10 +54,9 @@ void read_soil_data(common::FreeReader& reader, int IUNIT, common::Soil& soil) {
   soil.layers.assign(static_cast<std::size_t>(soil.NLAY), common::SoilLayer{});
   for (common::SoilLayer& layer : soil.layers) {
     reader.read(layer.LTYPE, layer.XLAY);
-    auto& t = layer.top;
-    reader.read(t[0], t[1], t[2], t[3], t[4], t[5]);
-    auto& b = layer.bottom;
-    reader.read(b[0], b[1], b[2], b[3], b[4], b[5]);
+    for (common::SoilValues* v : {&layer.top, &layer.bottom}) {
+      reader.read(v->gamma, v->strength, v->phi, v->E50, v->KPY, v->sixth);
+    }
   }
   soil.read = true;
 }

@@ -131,13 +131,13 @@ TEST(SoilData, AllRecordsAreStoredInEnglishUnits) {
   ASSERT_EQ(soil.layers.size(), 2u);
   EXPECT_EQ(soil.layers[0].LTYPE, 4);
   EXPECT_EQ(soil.layers[0].XLAY, 120.0);
-  EXPECT_EQ(soil.layers[0].top[4], 90.7);
-  EXPECT_EQ(soil.layers[0].top[5], 0.4);
-  EXPECT_EQ(soil.layers[0].bottom[0], 0.071);
-  EXPECT_EQ(soil.layers[0].bottom[2], 31.0);
+  EXPECT_EQ(soil.layers[0].top.KPY, 90.7);
+  EXPECT_EQ(soil.layers[0].top.sixth, 0.4);
+  EXPECT_EQ(soil.layers[0].bottom.gamma, 0.071);
+  EXPECT_EQ(soil.layers[0].bottom.phi, 31.0);
   EXPECT_EQ(soil.layers[1].LTYPE, 1);
-  EXPECT_EQ(soil.layers[1].top[1], 5.0);
-  EXPECT_EQ(soil.layers[1].bottom[3], 0.021);
+  EXPECT_EQ(soil.layers[1].top.strength, 5.0);
+  EXPECT_EQ(soil.layers[1].bottom.E50, 0.021);
   EXPECT_EQ(input.next(), 999);
 }
 
