@@ -17,7 +17,7 @@ using lumbor::common::StationArray;
 
 // A 40 ft wall, excavated to 20 ft, one tie back 5 ft below the top.
 struct TiedBackWall {
-  explicit TiedBackWall(int n) : n(n), h(480.0 / n) {
+  explicit TiedBackWall(int increments) : n(increments), h(480.0 / increments) {
     for (StationArray* a : {&EI, &Q, &S, &T, &R, &P, &w}) a->reset(n);
     const double dredge_line = 240.0;   // in
     const double soil_modulus = 850.0;  // lb/in per in of wall: S ~ 1000 lb/in at N = 407

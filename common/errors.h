@@ -8,8 +8,8 @@ namespace lumbor::common {
 // An input check failed: the driver writes two empty lines, five blanks and the
 // message (then `trailing_empty_lines` empty lines) and ends the run normally.
 struct InputError : std::runtime_error {
-  explicit InputError(const std::string& message, int trailing_empty_lines = 0)
-      : std::runtime_error(message), trailing_empty_lines(trailing_empty_lines) {}
+  explicit InputError(const std::string& message, int empty_lines_after = 0)
+      : std::runtime_error(message), trailing_empty_lines(empty_lines_after) {}
   int trailing_empty_lines;
 };
 

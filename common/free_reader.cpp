@@ -273,13 +273,12 @@ void FreeReader::read_fields(std::initializer_list<Field> fields) {
     const Scanner::Item item = scanner.next();
     if (item.kind == Scanner::Item::Kind::kSlash) return;
     if (item.kind == Scanner::Item::Kind::kEmpty) continue;
-    if (int* const* target = std::get_if<int*>(&field)) {
-      if (item.quoted || item.malformed ||
-          !parse_integer(item.text, **target)) {
+    if (int* const* int_target = std::get_if<int*>(&field)) {
+      if (item.quoted || item.malformed || !parse_integer(item.text, **int_target)) {
         throw_invalid("INTEGER", item.text, item.line);
       }
-    } else if (double* const* target = std::get_if<double*>(&field)) {
-      if (item.quoted || item.malformed || !parse_real(item.text, **target)) {
+    } else if (double* const* real_target = std::get_if<double*>(&field)) {
+      if (item.quoted || item.malformed || !parse_real(item.text, **real_target)) {
         throw_invalid("REAL", item.text, item.line);
       }
     } else {

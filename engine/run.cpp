@@ -38,7 +38,7 @@ bool Run::open_files() {
   names_ = std::move(*rc);
   const char* roles[] = {"input data file", "report file",    "plot-data file",
                          "iteration log",   "p-y curve file", "earth-pressure file"};
-  for (int i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i) {
     if (!names_.names[i] || names_.names[i]->empty()) {
       return cannot(std::string("NAMES.dat holds no name for the ") + roles[i]);
     }
@@ -48,7 +48,7 @@ bool Run::open_files() {
   if (!input_file_) return cannot("cannot open the input data file " + *names_.input());
   // A file the run writes that is the input data file itself would be emptied
   // before a line of the input was read: the wall data would be lost.
-  for (int i = 1; i < 6; ++i) {
+  for (std::size_t i = 1; i < 6; ++i) {
     if (!names_.names[i] || names_.names[i]->empty()) continue;
     std::error_code ignored;
     if (std::filesystem::equivalent(input_path, resolve(directory_, *names_.names[i]), ignored)) {
@@ -57,7 +57,7 @@ bool Run::open_files() {
     }
   }
   std::ofstream* outputs[] = {&report_file_, &plot_file_, &log_file_};
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i < 3; ++i) {
     outputs[i]->open(resolve(directory_, *names_.names[i + 1]), std::ios::binary | std::ios::trunc);
     if (!*outputs[i]) {
       return cannot(std::string("cannot open the ") + roles[i + 1] + " " + *names_.names[i + 1]);

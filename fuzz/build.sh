@@ -10,7 +10,7 @@ mkdir -p "$out/obj"
 
 flags="-std=c++20 -g -O1 -fno-omit-frame-pointer \
   -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all \
-  -Wall -Wextra -Wpedantic -I$root -I$root/include -DLUMBOR_VERSION_LABEL=\"fuzz\""
+  -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wsign-conversion -I$root -I$root/include -DLUMBOR_VERSION_LABEL=\"fuzz\""
 
 # Every engine source but the exported C entry point (the harness drives Run).
 objects=""

@@ -7,9 +7,10 @@
 //   fuzz/build.sh                      -> fuzz/out/run_fuzzer
 // Run (a copy of the seeds grows in fuzz/out/corpus):
 //   mkdir -p fuzz/out/corpus && cp fuzz/seeds/* fuzz/out/corpus/
-//   fuzz/out/run_fuzzer fuzz/out/corpus -dict=fuzz/lumbor.dict -max_len=4096 -timeout=5 \
-//       -rss_limit_mb=4096 -artifact_prefix=fuzz/out/ -max_total_time=900 \
+//   fuzz/out/run_fuzzer fuzz/out/corpus -dict=fuzz/lumbor.dict -max_len=4096 -timeout=5
+//       -rss_limit_mb=4096 -artifact_prefix=fuzz/out/ -max_total_time=900
 //       -fork=2 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1
+// (one command line, written here over three).
 // (-fork=2 keeps two workers going past a finding; the artifacts collect in fuzz/out/.)
 // Reproduce or minimise a finding:
 //   fuzz/out/run_fuzzer fuzz/crashes/NAME.dat

@@ -115,7 +115,7 @@ void read_specified_deflections(common::FreeReader& reader, common::ReportWriter
     common::SpecifiedPoint p;
     reader.read(p.KASE, p.ISTA, p.DEFL, p.SLOPE);
     c.points.push_back(p);
-    const int lowest = k == 0 ? -1 : c.points[k - 1].ISTA;
+    const int lowest = k == 0 ? -1 : c.points[static_cast<std::size_t>(k - 1)].ISTA;
     if (p.ISTA < lowest) throw common::stations_not_in_order();
     report.blanks(10).integer(3, p.ISTA).blanks(7).integer(2, p.KASE);
     if (p.KASE <= 1) {

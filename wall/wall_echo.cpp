@@ -251,8 +251,8 @@ void echo_nonlinear_fields(FieldWriter& f, const common::CrossSection& c, const 
   const bool prestressed = type >= 4 && type <= 6;
   const bool steel_pile = type >= 7 && type <= 9;
   const bool embedded_steel = type == 3 && K[2] != 0;
-  const auto length = [&](std::string_view label, int i) { f.real(label, R[i], u.length); };
-  const auto stress = [&](std::string_view label, int i) { f.real(label, R[i], u.stress); };
+  const auto length = [&](std::string_view label, std::size_t i) { f.real(label, R[i], u.length); };
+  const auto stress = [&](std::string_view label, std::size_t i) { f.real(label, R[i], u.stress); };
 
   if (concrete) stress("CONCRETE FC", 12);
   if (steel_pile || embedded_steel) {

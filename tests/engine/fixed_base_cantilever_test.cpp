@@ -90,9 +90,12 @@ TEST(FixedBaseCantilever, MomentsAboveTheBaseAreThoseOfTheStationLoads) {
   for (int k = 0; k < n; ++k) {
     const double x = k * h;
     const double expected = kQ0 * (x * x * x - x * h * h) / (6.0 * kL);
-    EXPECT_NEAR(rows[k].m, expected, 5e-5 * std::max(1.0, std::abs(expected))) << "station " << k;
+    EXPECT_NEAR(rows[static_cast<std::size_t>(k)].m, expected,
+                5e-5 * std::max(1.0, std::abs(expected)))
+        << "station " << k;
     // The closed-form moment q0 x^3 / (6 L) within that discretisation error.
-    EXPECT_NEAR(rows[k].m, kQ0 * x * x * x / (6.0 * kL), kQ0 * x * h * h / (6.0 * kL) + 1e-3);
+    EXPECT_NEAR(rows[static_cast<std::size_t>(k)].m, kQ0 * x * x * x / (6.0 * kL),
+                kQ0 * x * h * h / (6.0 * kL) + 1e-3);
   }
   // The held slope leaves half the fixing moment at the base station.
   const double fixing = kQ0 * (kL * kL * kL - kL * h * h) / (6.0 * kL);
@@ -117,7 +120,8 @@ TEST(FixedBaseCantilever, PressureIsEchoedLoadedAndPlotted) {
   // of the free stations (station 9 also carries half the couple that holds the slope).
   const auto rows = results_block(dir.plot(), 10);
   ASSERT_EQ(rows.size(), 11u);
-  for (int k = 1; k < 9; ++k) EXPECT_NEAR(rows[k].f, 10.0 * k, 1e-3) << "station " << k;
+  for (int k = 1; k < 9; ++k)
+    EXPECT_NEAR(rows[static_cast<std::size_t>(k)].f, 10.0 * k, 1e-3) << "station " << k;
   // The profile piece: two records, depth, load per depth, then columns 12, 7, 9,
   // 11, 10 and 8 (column 12 set to the load per depth for a specified table).
   EXPECT_TRUE(dir.plot().starts_with(

@@ -102,11 +102,12 @@ TEST_P(ProblemHeading, ShowsStageTitleOrLongTerm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProblemHeading,
-    testing::Values(HeadingCase{"FirstProblem", {1, 0, "RUN TITLE", "RUN TITLE"}, "      <T>"},
-                    HeadingCase{"Stage2", {2, 3, "OTHER", "RUN TITLE"}, "      Stage No : 2  <T>"},
-                    HeadingCase{"Stage12", {12, 12, "OTHER", "RUN TITLE"}, "      Stage No :12  <T>"},
-                    HeadingCase{"LongTerm", {2, 1, "OTHER", "RUN TITLE"}, "      Long Term :  <T>"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(
+        HeadingCase{"FirstProblem", {1, 0, "RUN TITLE", "RUN TITLE"}, "      <T>"},
+        HeadingCase{"Stage2", {2, 3, "OTHER", "RUN TITLE"}, "      Stage No : 2  <T>"},
+        HeadingCase{"Stage12", {12, 12, "OTHER", "RUN TITLE"}, "      Stage No :12  <T>"},
+        HeadingCase{"LongTerm", {2, 1, "OTHER", "RUN TITLE"}, "      Long Term :  <T>"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(ClosingLine, TwoEmptyLinesThenEndOfAnalysisWithTrailingBlanks) {
   std::ostringstream os;

@@ -27,14 +27,16 @@ TEST_P(SplitPath, FollowsWindowsConventions) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, SplitPath,
-    testing::Values(SplitCase{"DriveAndDirectory", "C:\\walls\\job1.dat", {"C:", "\\walls\\", "job1", ".dat"}},
-                    SplitCase{"NoDirectory", "job1.dat", {"", "", "job1", ".dat"}},
-                    SplitCase{"NoExtension", "C:\\walls\\job1", {"C:", "\\walls\\", "job1", ""}},
-                    SplitCase{"ForwardSlashes", "/home/eng/walls/stage.in", {"", "/home/eng/walls/", "stage", ".in"}},
-                    SplitCase{"MixedSeparators", "D:/walls\\a.b.dat", {"D:", "/walls\\", "a.b", ".dat"}},
-                    SplitCase{"DriveOnly", "C:job.dat", {"C:", "", "job", ".dat"}},
-                    SplitCase{"LongExtensionCut", "x.report", {"", "", "x", ".repo"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Values(
+        SplitCase{"DriveAndDirectory", "C:\\walls\\job1.dat", {"C:", "\\walls\\", "job1", ".dat"}},
+        SplitCase{"NoDirectory", "job1.dat", {"", "", "job1", ".dat"}},
+        SplitCase{"NoExtension", "C:\\walls\\job1", {"C:", "\\walls\\", "job1", ""}},
+        SplitCase{
+            "ForwardSlashes", "/home/eng/walls/stage.in", {"", "/home/eng/walls/", "stage", ".in"}},
+        SplitCase{"MixedSeparators", "D:/walls\\a.b.dat", {"D:", "/walls\\", "a.b", ".dat"}},
+        SplitCase{"DriveOnly", "C:job.dat", {"C:", "", "job", ".dat"}},
+        SplitCase{"LongExtensionCut", "x.report", {"", "", "x", ".repo"}}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 class RunControlFile : public testing::Test {
  protected:

@@ -172,9 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "T\n1 0 0 0 0 0 3 0 0 0 0 0\n100000 1.0 10 0.001 0 12 480 1001 0 0\n0\n",
                  "ERROR -- NUMBER OF INCREMENTS TIMES MAXIMUM NUMBER OF ITERATIONS IS ABOVE "
                  "100000000 AT LINE 3"},
-        BadInput{"ZeroIncrementLength", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 0 10 0.001 0 12 480 30 0 0\n0\n",
+        BadInput{"ZeroIncrementLength",
+                 "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 0 10 0.001 0 12 480 30 0 0\n0\n",
                  "ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO AT LINE 3"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(RunTest, NegativeMaxitEndsWithoutMessageAfterTheHeightBlock) {
   ASSERT_EQ(dir.run("T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0 10 0.001 0 12 480 -1 0 0\n0\n"), 0);

@@ -85,8 +85,8 @@ TEST_P(Example, MatchesItsReviewedFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundled, Example, ::testing::ValuesIn(example_stems()),
-                         [](const auto& info) {
-                           std::string name = info.param;
+                         [](const auto& case_info) {
+                           std::string name = case_info.param;
                            for (char& c : name) {
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            }

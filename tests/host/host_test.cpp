@@ -114,9 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgCase{"OutDirWithoutValue", {"x.dat", "--out-dir"}, kExitUsage},
                       ArgCase{"TwoInputs", {"a.dat", "b.dat"}, kExitUsage},
                       ArgCase{"MissingInput", {"/nonexistent/job.dat"}, kExitFileError},
-                      ArgCase{"MissingOutDir", {"--out-dir", "/nonexistent/dir", "/etc/hostname"},
+                      ArgCase{"MissingOutDir",
+                              {"--out-dir", "/nonexistent/dir", "/etc/hostname"},
                               kExitFileError}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace lumbor::host

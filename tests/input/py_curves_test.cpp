@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadingCase{"Option3IgnoresCurves", 3, 2, 0, CurveReading::None},
                       ReadingCase{"NoCurvesGiven", 1, 0, 0, CurveReading::None},
                       ReadingCase{"NegativeCountOption1", 1, -2, 0, CurveReading::None}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 struct NothingReadCase {
   const char* name;
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NothingReadCase{"SpringsWithOneCurve", 2, 1, 4, true, ""},
                       NothingReadCase{"GeneratedOnly", 2, 0, 2, true, ""},
                       NothingReadCase{"GenerationNegativeCount", 2, -1, 2, false, ""}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 TEST(UserCurves, SiProblemWithoutCurvesWritesItsUnit) {
   const Outcome o = read("999\n", control_with(0, 0, 0, 2));
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"DecreasingBeforeGeneration", 2, 1, "12 3 1 1\n0 0\n2 5\n1 6\n",
                     "ERROR -- P-Y CURVE 1 AT STATION 12: DEFLECTIONS MUST NOT DECREASE AT LINE 4",
                     0}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 TEST(UserCurves, TwoHundredCurvesOfThirtyFourPointsFit) {
   const Outcome o = read(curves_of(200, 34) + "999\n", control_with(1, 200, 0));

@@ -211,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kWallAndSurcharge + "2\n1 10 20 0 0 1\n4 10 20 0 0 1\n0 1 0\n",
                     "ERROR -- SURCHARGE ROW 2 IS OF TYPE 4: THE TYPE MUST BE 1 (POINT), 2 (LINE) "
                     "OR 3 (STRIP) AT LINE 5"}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 TEST(SoilData, TwentyLayersAndTwentySurchargesFit) {
   Input input(kWallAndSurcharge + "20\n" + rows(20, "2 10 20 0 0 1\n") + "20 1 0\n" +

@@ -56,7 +56,7 @@ TEST(SpecifiedPressure, EnglishEchoShowsDepthsInInches) {
     EXPECT_EQ(c[1], depth[i]);
     EXPECT_EQ(c[3], pressure[i]);
     EXPECT_EQ(c[2], pressure[i] * 12.0);  // load per increment
-    for (int k : {4, 5, 6, 7, 8, 9, 10, 11, 12}) EXPECT_EQ(c[k], 0.0) << "column " << k;
+    for (std::size_t k = 4; k <= 12; ++k) EXPECT_EQ(c[k], 0.0) << "column " << k;
   }
 }
 

@@ -192,7 +192,7 @@ TEST_P(RefusedCountTest, RefusedBeforeAnyRecordIsHandedOn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, RefusedCountTest, testing::ValuesIn(kRefusedCounts),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 TEST(SupportTables, FileEndingInsideTheTableIsAnInputError) {
   Tables t(

@@ -114,12 +114,12 @@ TEST(ElasticSection, UntaperedCopiesTopToBottom) {
   EXPECT_FALSE(c.nonlinear());
   EXPECT_EQ(c.SECNAME, "GEN 1");
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(c.D_top[i], i + 1.0);
-    EXPECT_EQ(c.D_bot[i], i + 1.0);
+    EXPECT_EQ(c.D_top[static_cast<std::size_t>(i)], i + 1.0);
+    EXPECT_EQ(c.D_bot[static_cast<std::size_t>(i)], i + 1.0);
   }
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(c.P_top[i], i + 11.0);
-    EXPECT_EQ(c.P_bot[i], i + 11.0);
+    EXPECT_EQ(c.P_top[static_cast<std::size_t>(i)], i + 11.0);
+    EXPECT_EQ(c.P_bot[static_cast<std::size_t>(i)], i + 11.0);
   }
   EXPECT_EQ(c.SECX_top, 0.5);
   EXPECT_EQ(c.SECX_bot, 0.5);
@@ -139,12 +139,12 @@ TEST(ElasticSection, TaperedReadsTwoMoreRecords) {
   read_cross_sections(input.reader, control_with(1, 1, 0), wall);
   const common::CrossSection& c = wall.cross_sections.at(0);
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(c.D_top[i], i + 1.0);
-    EXPECT_EQ(c.D_bot[i], i + 21.0);
+    EXPECT_EQ(c.D_top[static_cast<std::size_t>(i)], i + 1.0);
+    EXPECT_EQ(c.D_bot[static_cast<std::size_t>(i)], i + 21.0);
   }
   for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(c.P_top[i], i + 11.0);
-    EXPECT_EQ(c.P_bot[i], i + 31.0);
+    EXPECT_EQ(c.P_top[static_cast<std::size_t>(i)], i + 11.0);
+    EXPECT_EQ(c.P_bot[static_cast<std::size_t>(i)], i + 31.0);
   }
   EXPECT_EQ(c.SECX_top, 0.5);
   EXPECT_EQ(c.SECX_bot, 0.7);
@@ -172,13 +172,13 @@ TEST_P(NonlinearSection, CountedGroupsAndFieldsInPlace) {
   const common::CrossSection& c = wall.cross_sections[0];
   EXPECT_TRUE(c.nonlinear());
   EXPECT_EQ(c.SECNAME, "SHAFT");
-  for (int i = 0; i < 9; ++i) EXPECT_EQ(c.N1[i], i + 1.0);
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(c.N1[static_cast<std::size_t>(i)], i + 1.0);
   EXPECT_EQ(c.KNLTYPE, 2);
   EXPECT_EQ(c.steel_name, "HP14X73");
-  for (int i = 1; i <= 40; ++i) EXPECT_EQ(c.R[i], 100.0 + i) << "R" << i;
+  for (int i = 1; i <= 40; ++i) EXPECT_EQ(c.R[static_cast<std::size_t>(i)], 100.0 + i) << "R" << i;
   for (int i = 2; i <= 36; ++i) {
     if (i == 10 || i == 22 || i == 23 || i == 35 || i == 36) continue;
-    EXPECT_EQ(c.K[i], i) << "K" << i;
+    EXPECT_EQ(c.K[static_cast<std::size_t>(i)], i) << "K" << i;
   }
   EXPECT_EQ(c.K[10], tc.counts.K10);
   EXPECT_EQ(c.K[22], tc.counts.K22);
@@ -188,16 +188,22 @@ TEST_P(NonlinearSection, CountedGroupsAndFieldsInPlace) {
   const auto records = [](int count) { return static_cast<std::size_t>(std::max(count, 0)); };
   ASSERT_EQ(c.bars.size(), records(tc.counts.K10));
   for (std::size_t k = 0; k < c.bars.size(); ++k) {
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.bars[k][i], 1000.0 * (k + 1) + i + 1);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(c.bars[k][static_cast<std::size_t>(i)],
+                1000.0 * static_cast<double>(k + 1) + i + 1);
   }
   ASSERT_EQ(c.strands.size(), records(tc.counts.K22));
   for (std::size_t k = 0; k < c.strands.size(); ++k) {
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(c.strands[k][i], 2000.0 * (k + 1) + i + 1);
+    for (int i = 0; i < 5; ++i)
+      EXPECT_EQ(c.strands[k][static_cast<std::size_t>(i)],
+                2000.0 * static_cast<double>(k + 1) + i + 1);
   }
   ASSERT_EQ(c.n11.size(), records(tc.counts.K23));
-  for (std::size_t k = 0; k < c.n11.size(); ++k) EXPECT_EQ(c.n11[k], 3000.0 + k + 1);
+  for (std::size_t k = 0; k < c.n11.size(); ++k)
+    EXPECT_EQ(c.n11[k], 3000.0 + static_cast<double>(k + 1));
   ASSERT_EQ(c.n14.size(), tc.n14);
-  for (std::size_t k = 0; k < c.n14.size(); ++k) EXPECT_EQ(c.n14[k], 4000.0 + k + 1);
+  for (std::size_t k = 0; k < c.n14.size(); ++k)
+    EXPECT_EQ(c.n14[k], 4000.0 + static_cast<double>(k + 1));
   EXPECT_EQ(wall.cross_sections[1].SECNAME, "NEXT");
   EXPECT_FALSE(wall.cross_sections[1].nonlinear());
 }
@@ -211,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CountCase{"N14WhenBothCountsPositive", {1, 1, 2, 2, 1}, 2},
                     CountCase{"NoN14WithoutEnablingValue", {0, 0, 0, 2, 0}, 0},
                     CountCase{"NoN14WithoutCount", {0, 0, 0, 0, 3}, 0}),
-    [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<CountCase>& case_info) { return case_info.param.name; });
 
 // Every count is checked as soon as it is read: the records it governs are
 // missing from these files, so reading on would meet the end of the file.
@@ -261,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                               read_all_tables},
                     LimitCase{"LevelPoints", control_with(1, 1, 0),
                               elastic_text(0, 0) + "0 1\n10 0\n0 201\n", read_all_tables}),
-    [](const testing::TestParamInfo<LimitCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<LimitCase>& case_info) { return case_info.param.name; });
 
 // The counts at their capacities are accepted.
 TEST(StorageLimit, CapacitiesThemselvesAccepted) {

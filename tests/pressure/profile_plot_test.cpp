@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StrideCase{"EnglishStrideReachesTheLast", 55, 1, every(0, 54, 6)},
                       StrideCase{"SiStrideReachesTheLast", 53, 2, every(0, 52, 4)},
                       StrideCase{"TenFootWall", 121, 1, every(0, 120, 6)}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 std::string B(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
@@ -77,7 +77,7 @@ TEST(ProfilePlot, GeneratedColumnsInTheirOrder) {
   // Column k holds k + 0.25 (column 2 is a load per increment of 2 in).
   common::PressureProfile profile;
   profile.records.push_back({});
-  for (int k = 1; k <= 12; ++k) profile.records[0][k] = k + 0.25;
+  for (int k = 1; k <= 12; ++k) profile.records[0][static_cast<std::size_t>(k)] = k + 0.25;
   std::ostringstream plot;
   write_profile_plot(plot, profile, 2.0, 2, 1);
   // depth, column 2 / HINC, then columns 12, 7, 9, 11, 10 and 8.

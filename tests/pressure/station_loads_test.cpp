@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A first record below a station: the line through records 1 and 2.
         LoadsCase{
             "FirstRecordBelowTheStation", {{12, 10}, {24, 20}}, 6.0, {0.0, 5.0, 10.0, 15.0, 20.0}}),
-    [](const auto& info) { return info.param.name; });
+    [](const auto& case_info) { return case_info.param.name; });
 
 TEST(AddStationLoads, AddedToQFromStationOne) {
   common::StationArray Q;

@@ -93,7 +93,7 @@ TEST_P(FormulaTest, MatchesHandComputation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surcharge, FormulaTest, testing::ValuesIn(kFormulaCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 // ---- pressure at a depth ---------------------------------------------------------
 
@@ -142,7 +142,7 @@ TEST_P(GridTest, EvaluatesTheLastGridPointAboveTheLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surcharge, GridTest, testing::ValuesIn(kGridCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 TEST_F(PressureAtDepthTest, IsAStaircaseInGridSteps) {
   const std::vector<SurchargeRow> rows{Row(1, 100, 3, 0, 0, 1)};
@@ -285,7 +285,7 @@ TEST_P(LayerThresholdTest, IgnoresLoadsNotAboveThreshold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Surcharge, LayerThresholdTest, testing::ValuesIn(kThresholdCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 TEST(LayerForceTest, NoThicknessOrFreeHeightGivesNoForce) {
   const CurrentSurcharge current{6, 100, 50, 10, 4};

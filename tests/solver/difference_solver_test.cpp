@@ -64,7 +64,8 @@ constexpr double kPi = std::numbers::pi;
 // A wall of n increments over the length `length`, uniform EI at stations
 // 0 .. N (zero beyond the ends, as the station arrays hold it).
 struct Wall {
-  Wall(int n, double length, double ei) : n(n), h(length / n), length(length), ei(ei) {
+  Wall(int increments, double wall_length, double stiffness)
+      : n(increments), h(wall_length / increments), length(wall_length), ei(stiffness) {
     for (StationArray* a : {&EI, &Q, &S, &T, &R, &P, &w}) a->reset(n);
     for (int s = 0; s <= n; ++s) EI[s] = ei;
   }

@@ -83,7 +83,7 @@ TEST_P(CurveSegmentTest, StiffnessLoadAndResistance) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, CurveSegmentTest, ::testing::ValuesIn(kSegmentCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 // ---- curves spread over the stations ------------------------------------------------
 
@@ -144,7 +144,7 @@ TEST_P(CurveSpreadTest, LoadsSpringsAndReactionsOnTheStations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, CurveSpreadTest, ::testing::ValuesIn(kSpreadCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 TEST(CurveSpread, CurveIsReadAtTheDeflectionOfItsStation) {
   // p = -50 y per station: at w = 2 the segment is a spring of 50 and no load,
@@ -229,7 +229,7 @@ TEST_P(IterationStopTest, OutcomeCountAndMonitoring) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Iteration, IterationStopTest, ::testing::ValuesIn(kStopCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 TEST(Iteration, DeflectionsOfStationsBelowTheWallAreMonitoredAsZero) {
   TestWall wall(2, 12.0, 1e9);

@@ -66,7 +66,7 @@ TEST_P(SegmentTest, SpreadsOverStations) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Segments, SegmentTest, testing::ValuesIn(kSegmentCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 TEST(Segment, EndBelowStartIsRefusedAndLeavesTheArray) {
   StationArray a = grid();
@@ -167,7 +167,7 @@ TEST_P(ChainTest, SpreadsRowsAndNamesTheirCases) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, ChainTest, testing::ValuesIn(kChainCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 TEST(Chain, EachValueGoesToItsOwnArrayWithItsOwnEnds) {
   StationArray q = grid(), t = grid();

@@ -46,21 +46,23 @@ TEST(StationResults, OverhangWithALoadAtItsTop) {
   const double tol = 1e-9 * P;
 
   EXPECT_NEAR(r[0].M, 0.0, tol * h);
-  for (int s = 0; s <= 10; ++s) EXPECT_NEAR(r[s].M, P * s * h, tol * h) << "station " << s;
-  for (int s = 1; s <= 9; ++s) EXPECT_NEAR(r[s].V, P, tol) << "station " << s;
+  for (int s = 0; s <= 10; ++s)
+    EXPECT_NEAR(r[static_cast<std::size_t>(s)].M, P * s * h, tol * h) << "station " << s;
+  for (int s = 1; s <= 9; ++s)
+    EXPECT_NEAR(r[static_cast<std::size_t>(s)].V, P, tol) << "station " << s;
   EXPECT_NEAR(r[0].F, P, tol);
   for (int s = 1; s <= 19; ++s) {
     if (s != 10) {
-      EXPECT_NEAR(r[s].F, 0.0, tol) << "station " << s;
+      EXPECT_NEAR(r[static_cast<std::size_t>(s)].F, 0.0, tol) << "station " << s;
     }
   }
   EXPECT_NEAR(r[10].F, -2000.0, tol);
   EXPECT_NEAR(r[20].F, 1000.0, tol);
   EXPECT_NEAR(r[20].M, 0.0, tol * h);
   for (int s = 0; s <= 20; ++s) {
-    EXPECT_DOUBLE_EQ(r[s].X, s * h);
-    EXPECT_EQ(r[s].w, wall.w[s]);
-    EXPECT_EQ(r[s].EI, 1e8);
+    EXPECT_DOUBLE_EQ(r[static_cast<std::size_t>(s)].X, s * h);
+    EXPECT_EQ(r[static_cast<std::size_t>(s)].w, wall.w[s]);
+    EXPECT_EQ(r[static_cast<std::size_t>(s)].EI, 1e8);
   }
   // Slope as the central difference of the deflections.
   EXPECT_DOUBLE_EQ(r[5].slope, (wall.w[6] - wall.w[4]) / (2 * h));
@@ -91,8 +93,8 @@ TEST(StationResults, CoupleIsTakenOutOfShearAndNetForce) {
   const auto& r = wall.data.solution.stations;
   const double tol = 1e-9 * T;
   for (int s = 1; s <= 19; ++s) {
-    EXPECT_NEAR(r[s].V, -T / L, tol) << "station " << s;
-    EXPECT_NEAR(r[s].F, 0.0, tol) << "station " << s;
+    EXPECT_NEAR(r[static_cast<std::size_t>(s)].V, -T / L, tol) << "station " << s;
+    EXPECT_NEAR(r[static_cast<std::size_t>(s)].F, 0.0, tol) << "station " << s;
   }
   EXPECT_NEAR(r[0].F, -T / L, tol);
   EXPECT_NEAR(r[20].F, T / L, tol);
@@ -111,8 +113,8 @@ TEST(StationResults, HingesLeaveNoMomentAtTheLowerTieBacks) {
   compute_results(wall.data, out, wall.w);
   const auto& r = wall.data.solution.stations;
   for (const int t : {10, 16}) {
-    EXPECT_EQ(r[t].EI, 0.0);
-    EXPECT_EQ(r[t].M, 0.0);
+    EXPECT_EQ(r[static_cast<std::size_t>(t)].EI, 0.0);
+    EXPECT_EQ(r[static_cast<std::size_t>(t)].M, 0.0);
   }
   EXPECT_NE(r[4].M, 0.0);
   EXPECT_EQ(r[4].EI, 1e8);

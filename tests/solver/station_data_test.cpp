@@ -170,7 +170,7 @@ TEST_P(StationOfDepthTest, NearestStation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, StationOfDepthTest, testing::ValuesIn(kDepthCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 // ---- loads table ------------------------------------------------------------------------
 
@@ -308,7 +308,7 @@ TEST_P(SupportDepthTest, FirstAndLastSingleStationRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, SupportDepthTest, testing::ValuesIn(kDepthRuleCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 // ---- refused rows --------------------------------------------------------------------------
 
@@ -401,7 +401,7 @@ TEST_P(RefusedRowTest, EndsTheRunWithItsMessage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, RefusedRowTest, testing::ValuesIn(kRefusedCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 // ---- below the wall --------------------------------------------------------------------------
 
@@ -454,7 +454,7 @@ TEST_P(BelowWallTest, RefusesDataBelowTheWall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stations, BelowWallTest, testing::ValuesIn(kBelowCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 }  // namespace
 }  // namespace lumbor::solver

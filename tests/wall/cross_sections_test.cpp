@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }(),
                   "ERROR -- NONLINEAR CROSS SECTION 1 HAS FEWER THAN TWO MOMENT-CURVATURE "
                   "POINTS"}),
-    [](const testing::TestParamInfo<FaultCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<FaultCase>& case_info) { return case_info.param.name; });
 
 TEST(PrepareCrossSections, UnusedNonlinearSectionNeedsNoTable) {
   common::Wall w = wall_of({kElastic, nonlinear(2, {}), nonlinear(4, {table(0, {{0, 0}})})}, {1});

@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The moment holds at 160 beyond the table.
         SecantCase{"BeyondTable", &kTable, 0.02, 160.0 / 0.02},
         SecantCase{"FarBeyondTable", &kTable, 1.0, 160.0}),
-    [](const testing::TestParamInfo<SecantCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<SecantCase>& case_info) { return case_info.param.name; });
 
 TEST(SecantEi, TableTooShortGivesNoStiffness) {
   EXPECT_EQ(secant_ei(table({}), 0.5), 0.0);

@@ -79,7 +79,7 @@ TEST_P(DeriveTest, StationSpringAndPrestress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TieBacks, DeriveTest, testing::ValuesIn(kDeriveCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 TEST(TieBackAngle, SinglePrecisionPiIsCloseToTheTrueAngle) {
   const TieBack tb = derive_tie_back(tie_back(10.0, 1.0, 1.0, 1.0, 30.0, 1.0, 1.0), 1, 2, 1.0, 1.0);
@@ -129,7 +129,7 @@ TEST_P(RefusedTieBackTest, NamesTheTieBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TieBacks, RefusedTieBackTest, testing::ValuesIn(kRefusedCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 TEST(TieBackAngle, SteepButNotVerticalIsAccepted) {
   const TieBack tb =
@@ -181,7 +181,7 @@ TEST_P(TieBackEchoTest, HeadingUnitsAndRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TieBacks, TieBackEchoTest, testing::ValuesIn(kEchoCases),
-                         [](const auto& info) { return info.param.name; });
+                         [](const auto& case_info) { return case_info.param.name; });
 
 }  // namespace
 }  // namespace lumbor::wall

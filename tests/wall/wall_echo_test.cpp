@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "      " "WIDTH               " " : " "      8.00000" " IN \n"
                   "      " "DEPTH               " " : " "      7.00000" " IN \n"
                   "      " "WEB THICKNESS       " " : " "      0.25000" " IN \n" + kYoung}),
-    [](const testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<ShapeCase>& case_info) { return case_info.param.name; });
 
 TEST(CrossSectionsEcho, TaperedSectionGivesTopAndBottomOnOneLine) {
   common::CrossSection c = elastic(3);
