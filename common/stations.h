@@ -15,10 +15,4 @@ inline int nearest_station(double increments) {
   return static_cast<int>(r);
 }
 
-// The station of a depth given in the unit of the input depths: feet in English
-// units (IUNIT 1), metres in SI (IUNIT 2), on a grid of increment h.
-inline int station_of_depth(double depth, double h, int iunit) {
-  return nearest_station(iunit == 2 ? depth / h : 12.0 * depth / h);
-}
-
 }  // namespace lumbor::common

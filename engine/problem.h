@@ -22,7 +22,7 @@ struct Problem {
   std::ostream& plot;
   std::ostream& console;
   common::Data& data;
-  common::UnitLabels units;
+  common::UnitSystem units;  // made once per problem from IUNIT
   solver::DifferenceSolver& solver;
   common::StationArray& w;  // deflections; on entry those the previous problem left
   const RunControl& names;

@@ -79,7 +79,7 @@ int Run::execute() {
         another = !(KEND_ == nstage || KEND_ == 0);
         if (another) {
           Problem problem{*reader_, report_, log_, plot_file_, console_, data_,
-                          common::unit_labels(data_.control.IUNIT), solver_, w_, names_,
+                          common::UnitSystem::of(data_.control.IUNIT), solver_, w_, names_,
                           directory_, {}};
           plot_results_block_step(problem, KEND_ == 9 ? 2 : NSTAGE_copy_, last_full_rows_);
         }
@@ -128,7 +128,7 @@ void Run::problem_pass() {
   if (problem_counter_ > 1) report_.empty_lines(2);
   write_report_header(report_, names_, analysis_time());
   Problem problem{reader, report_, log_, plot_file_, console_, data_,
-                  common::unit_labels(control.IUNIT), solver_, w_, names_, directory_,
+                  common::UnitSystem::of(control.IUNIT), solver_, w_, names_, directory_,
                   HeadingInput{problem_counter_, control.NSTAGE, title, run_title_}};
   report_.empty_lines(1);
   write_heading_form(report_, problem.heading);
@@ -142,7 +142,7 @@ void Run::problem_pass() {
   }
 
   input::echo_control_record_1(report_, control);
-  input::read_control_record_2(reader, report_, control);
+  input::read_control_record_2(reader, report_, control, problem.units);
   common::Stations& stations = data_.stations;
   stations.N = control.NINC;
   stations.h = control.HINC;
@@ -173,7 +173,7 @@ void Run::end_of_run() {
   write_closing_line(report_);
   write_closing_line(log_);
   Problem problem{*reader_, report_, log_, plot_file_, console_, data_,
-                  common::unit_labels(data_.control.IUNIT), solver_, w_, names_, directory_, {}};
+                  common::UnitSystem::of(data_.control.IUNIT), solver_, w_, names_, directory_, {}};
   plot_results_block_step(problem, NSTAGE_copy_, last_full_rows_);
   report_file_.close();
   input_file_.close();

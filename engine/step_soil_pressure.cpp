@@ -24,7 +24,7 @@ void soil_and_pressure_step(Problem& problem) {
   }
   // The soil data serve the generated earth pressure and the generated p-y curves.
   if (control.KEP >= 2 || control.KPYOP == 2) {
-    input::read_soil_data(problem.reader, control.IUNIT, soil);
+    input::read_soil_data(problem.reader, problem.units, soil);
   }
   if (control.KEP >= 2) {
     throw common::InputError(
@@ -33,7 +33,7 @@ void soil_and_pressure_step(Problem& problem) {
   if (control.KEP == 1) {
     pressure::add_surcharge_pressure(profile, soil, control.HINC, problem.data.stations.length);
     pressure::add_station_loads(profile, control.HINC, problem.data.stations.Q);
-    pressure::write_profile_plot(problem.plot, profile, control.HINC, control.KEP, control.IUNIT);
+    pressure::write_profile_plot(problem.plot, profile, control.HINC, control.KEP, problem.units);
   }
 }
 

@@ -21,9 +21,9 @@ void solve_step(Problem& problem) {
   solver::write_monitoring_heading(problem.log, control.MAXIT);
 
   const double h = data.stations.h;
-  const int iunit = control.IUNIT;
-  const solver::StationStiffness stiffness = [&data, h, iunit](int s, double phi) {
-    return wall::station_ei(data.wall, solver::station_depth(s, h, iunit), phi);
+  const common::UnitSystem& units = problem.units;
+  const solver::StationStiffness stiffness = [&data, h, &units](int s, double phi) {
+    return wall::station_ei(data.wall, solver::station_depth(s, h, units), phi);
   };
   const std::vector<int> hinges = solver::hinge_stations(control, data.supports);
   const solver::IterationInput input{data.stations,  control.MAXIT,     control.DEFTOL,

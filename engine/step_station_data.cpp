@@ -21,7 +21,7 @@ void station_data_step(Problem& problem) {
        [&](int k, const common::RestraintRow& row) { builder.apply_restraint_row(k, row); },
        [&](int k, const common::TieBack& input) {
          builder.apply_tie_back(
-             k, wall::derive_tie_back(input, k, control.IUNIT, control.HINC, control.WSTRIP));
+             k, wall::derive_tie_back(input, k, problem.units, control.HINC, control.WSTRIP));
        }});
   if (control.NTIE > 0) {
     wall::echo_tie_backs(problem.report, data.supports.tie_backs, problem.units);

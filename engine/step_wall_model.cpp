@@ -24,7 +24,7 @@ void wall_model_step(Problem& problem) {
   if (control.NNLEI > 0) wall::echo_user_ei_sets(report, wall, problem.units);
 
   input::read_section_tables(problem.reader, wall);
-  wall::prepare_cross_sections(wall, control.IUNIT);
+  wall::prepare_cross_sections(wall, problem.units);
   wall::echo_generated_ei(report, wall, problem.units);
 }
 

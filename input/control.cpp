@@ -48,25 +48,24 @@ void echo_control_record_1(common::ReportWriter& report, const common::Control& 
 }
 
 void read_control_record_2(common::FreeReader& reader, common::ReportWriter& report,
-                           common::Control& c) {
+                           common::Control& c, const common::UnitSystem& units) {
   int unused9 = 0, unused10 = 0;
   reader.read(c.NINC, c.HINC, c.DEFMAX, c.DEFTOL, c.XEXC, c.WSTRIP, c.HWALL, c.MAXIT, unused9,
               unused10);
   const int record_line = reader.line_number();
-  const bool si = c.IUNIT == 2;
   report.empty_lines(1);
   labelled(report, "HEIGHT OF WALL");
-  report.fixed(10, 3, si ? c.HWALL : c.HWALL / 12.0).text(si ? "  M" : " FT").end_line();
+  report.fixed(10, 3, units.shown_depth(c.HWALL)).text(units.depth).end_line();
   labelled(report, "NUMBER OF INCREMENTS");
   report.integer(10, c.NINC).end_line();
   labelled(report, "INCREMENT LENGTH");
-  report.fixed(10, 3, c.HINC).text(si ? "  M" : " IN").end_line();
+  report.fixed(10, 3, c.HINC).text(units.length).end_line();
   if (c.MAXIT < 0) throw common::EndOfRun{};
   if (c.MAXIT > 0) {
     labelled(report, "MAXIMUM ALLOWABLE DEFLECTION");
-    report.fixed(10, 3, c.DEFMAX).text(si ? "  M" : " IN").end_line();
+    report.fixed(10, 3, c.DEFMAX).text(units.length).end_line();
     labelled(report, "DEFLECTION CLOSURE TOLERANCE");
-    report.scientific(10, 3, c.DEFTOL).text(si ? "  M" : " IN").end_line();
+    report.scientific(10, 3, c.DEFTOL).text(units.length).end_line();
     labelled(report, "MAXIMUM NUMBER OF ITERATIONS");
     report.integer(10, c.MAXIT).end_line();
   }
@@ -90,13 +89,15 @@ void read_control_record_2(common::FreeReader& reader, common::ReportWriter& rep
   }
   // Each iteration solves every station: bound the work of one problem.
   if (static_cast<long long>(c.NINC) * c.MAXIT > common::kMaxStationIterations) {
-    throw common::InputError("ERROR -- NUMBER OF INCREMENTS TIMES MAXIMUM NUMBER OF ITERATIONS IS "
-                             "ABOVE " + std::to_string(common::kMaxStationIterations) + at_line);
+    throw common::InputError(
+        "ERROR -- NUMBER OF INCREMENTS TIMES MAXIMUM NUMBER OF ITERATIONS IS "
+        "ABOVE " +
+        std::to_string(common::kMaxStationIterations) + at_line);
   }
 }
 
 void read_specified_deflections(common::FreeReader& reader, common::ReportWriter& report,
-                                common::Control& c, const common::UnitLabels& units) {
+                                common::Control& c, const common::UnitSystem& units) {
   c.points.clear();
   if (c.NSDS < 0) throw common::EndOfRun{};
   if (c.NSDS == 0) {

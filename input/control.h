@@ -17,10 +17,10 @@ void echo_control_record_1(common::ReportWriter& report, const common::Control& 
 // Control record 2 with its echo (the wall height block and, when MAXIT is
 // positive, the iteration block). Checks the grid; a negative MAXIT ends the run.
 void read_control_record_2(common::FreeReader& reader, common::ReportWriter& report,
-                           common::Control& control);
+                           common::Control& control, const common::UnitSystem& units);
 
 // The NSDS specified deflections and slopes, checked and echoed.
 void read_specified_deflections(common::FreeReader& reader, common::ReportWriter& report,
-                                common::Control& control, const common::UnitLabels& units);
+                                common::Control& control, const common::UnitSystem& units);
 
 }  // namespace lumbor::input

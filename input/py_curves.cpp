@@ -62,15 +62,13 @@ void write_curve_row(common::ReportWriter& report, int previous, int contd, int 
   report.end_line();
 }
 
-void write_points_heading(common::ReportWriter& report, const common::UnitLabels& units) {
+void write_points_heading(common::ReportWriter& report, const common::UnitSystem& units) {
   report.empty_lines(1);
   report.blanks(18).text("    Y    ").blanks(12).text("   P    ").end_line();
   report.blanks(20)
       .text(units.length)
       .blanks(16)
-      .text(units.force)
-      .text("/")
-      .text(units.length_short);
+      .text(common::per(units.force, units.length_short));
   report.end_line();
   report.blanks(18).text("---------").blanks(12).text("--------").end_line();
 }
@@ -104,7 +102,7 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
 // plot-data file and stored in the curve table.
 void read_user_curves_only(common::FreeReader& reader, common::ReportWriter& report,
                            std::ostream& plot, const common::Control& control,
-                           const common::UnitLabels& units, common::Curves& curves) {
+                           const common::UnitSystem& units, common::Curves& curves) {
   write_heading(report);
   // The heading admits 400 curves; the curve table holds 200.
   if (control.NPYU > common::kMaxCurvesOnRead || control.NPYU > common::kMaxCurves) {
@@ -141,7 +139,7 @@ void read_user_curves_only(common::FreeReader& reader, common::ReportWriter& rep
 // file, through which they reach the solution.
 void read_user_curves_for_generation(common::FreeReader& reader, common::ReportWriter& report,
                                      const common::Control& control,
-                                     const common::UnitLabels& units, common::Curves& curves) {
+                                     const common::UnitSystem& units, common::Curves& curves) {
   write_heading(report);
   if (control.NPYU > common::kMaxCurves) throw common::too_much_data();
   curves.user_for_generation.clear();
@@ -177,7 +175,7 @@ int continuation_flag(int station, double HINC, double XEXC) {
 }
 
 bool read_py_curves(common::FreeReader& reader, common::ReportWriter& report, std::ostream& plot,
-                    const common::Control& control, const common::UnitLabels& units,
+                    const common::Control& control, const common::UnitSystem& units,
                     common::Curves& curves) {
   switch (curve_reading(control.KPYOP, control.NPYU, control.KEP)) {
     case CurveReading::UserOnly:

@@ -36,7 +36,7 @@ int continuation_flag(int station, double HINC, double XEXC);
 // is stored; a curve needs at least 2 points, and its deflections must not
 // decrease.
 bool read_py_curves(common::FreeReader& reader, common::ReportWriter& report, std::ostream& plot,
-                    const common::Control& control, const common::UnitLabels& units,
+                    const common::Control& control, const common::UnitSystem& units,
                     common::Curves& curves);
 
 }  // namespace lumbor::input

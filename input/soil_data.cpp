@@ -20,7 +20,8 @@ void read_modification_factors(common::FreeReader& reader, int NPYMOD, common::S
   }
 }
 
-void read_soil_data(common::FreeReader& reader, int IUNIT, common::Soil& soil) {
+void read_soil_data(common::FreeReader& reader, const common::UnitSystem& units,
+                    common::Soil& soil) {
   reader.read(soil.HFREE, soil.WA, soil.WP, soil.DWTB, soil.DWTE, soil.AMOD, soil.IWATER,
               soil.SLOPEB, soil.SLOPEE);
   reader.read(soil.QUNIF, soil.SX, soil.SP, soil.SL, soil.SS, soil.SB);
@@ -38,12 +39,9 @@ void read_soil_data(common::FreeReader& reader, int IUNIT, common::Soil& soil) {
                                ": THE TYPE MUST BE 1 (POINT), 2 (LINE) OR 3 (STRIP) AT LINE " +
                                std::to_string(reader.line_number()));
     }
-    if (IUNIT == 2) {
-      // Surcharge geometry is given in millimetres in SI units.
-      row.SXR /= 1000.0;
-      row.SBR /= 1000.0;
-      row.SZ /= 1000.0;
-    }
+    row.SXR = units.surcharge_distance(row.SXR);
+    row.SBR = units.surcharge_distance(row.SBR);
+    row.SZ = units.surcharge_distance(row.SZ);
     soil.surcharges.push_back(row);
   }
 

@@ -6,6 +6,7 @@
 
 #include "common/data.h"
 #include "common/free_reader.h"
+#include "common/units.h"
 
 namespace lumbor::input {
 
@@ -15,11 +16,12 @@ namespace lumbor::input {
 void read_modification_factors(common::FreeReader& reader, int NPYMOD, common::Soil& soil);
 
 // The wall and water record, the surcharge record, the surcharge table and the
-// soil layers. In SI units (IUNIT = 2) the distances of a surcharge row are
-// given in millimetres and stored in metres. A negative surcharge or layer
+// soil layers. The distances of a surcharge row are stored in internal length
+// (given in millimetres in SI units). A negative surcharge or layer
 // count reads no rows, as 0 does. Counts beyond the tables are refused before
 // any row is stored; a surcharge row of unknown type is refused.
-void read_soil_data(common::FreeReader& reader, int IUNIT, common::Soil& soil);
+void read_soil_data(common::FreeReader& reader, const common::UnitSystem& units,
+                    common::Soil& soil);
 
 // Thickness of each layer: the first from the top of the wall to its bottom,
 // every later one from the bottom of the layer above to its own.

@@ -9,7 +9,7 @@
 namespace lumbor::input {
 
 void read_specified_pressure(common::FreeReader& reader, common::ReportWriter& report,
-                             const common::UnitLabels& units, double HINC,
+                             const common::UnitSystem& units, double HINC,
                              common::PressureProfile& profile) {
   profile.records.clear();
   report.empty_lines(2);

@@ -15,7 +15,7 @@ namespace lumbor::input {
 // per increment). A negative count is an input error; more rows than the
 // profile holds are refused before any is stored.
 void read_specified_pressure(common::FreeReader& reader, common::ReportWriter& report,
-                             const common::UnitLabels& units, double HINC,
+                             const common::UnitSystem& units, double HINC,
                              common::PressureProfile& profile);
 
 }  // namespace lumbor::input

@@ -14,8 +14,9 @@ constexpr std::size_t kAllPrintedUpTo = 50;
 
 }  // namespace
 
-std::vector<std::size_t> printed_records(std::size_t count, int IUNIT) {
-  const std::size_t stride = count > kAllPrintedUpTo ? (IUNIT == 2 ? 4 : 6) : 1;
+std::vector<std::size_t> printed_records(std::size_t count, const common::UnitSystem& units) {
+  const std::size_t stride =
+      count > kAllPrintedUpTo ? static_cast<std::size_t>(units.printed_pressure_stride) : 1;
   std::vector<std::size_t> printed;
   for (std::size_t i = 0; i < count; i += stride) printed.push_back(i);
   if (count > 0 && printed.back() != count - 1) printed.push_back(count - 1);
@@ -23,8 +24,8 @@ std::vector<std::size_t> printed_records(std::size_t count, int IUNIT) {
 }
 
 void write_profile_plot(std::ostream& plot, common::PressureProfile& profile, double HINC, int KEP,
-                        int IUNIT) {
-  const std::vector<std::size_t> printed = printed_records(profile.records.size(), IUNIT);
+                        const common::UnitSystem& units) {
+  const std::vector<std::size_t> printed = printed_records(profile.records.size(), units);
   common::FreeLine(plot).integer(static_cast<long long>(printed.size())).end();
   for (std::size_t i : printed) {
     auto& c = profile.records[i];

@@ -35,9 +35,8 @@ bool alternating(const common::StationArray& w, const std::vector<double>& w1,
 
 }  // namespace
 
-double station_depth(int station, double h, int iunit) {
-  const double x = station * h;
-  return iunit == 2 ? x : x / 12.0;
+double station_depth(int station, double h, const common::UnitSystem& units) {
+  return units.shown_depth(station * h);
 }
 
 std::vector<int> hinge_stations(const common::Control& control, const common::Supports& supports) {

@@ -11,6 +11,7 @@
 
 #include "common/data.h"
 #include "common/station_array.h"
+#include "common/units.h"
 #include "solver/difference_solver.h"
 
 namespace lumbor::solver {
@@ -48,8 +49,8 @@ struct IterationInput {
 };
 
 // Depth of a station in the unit of the wall-section depths: feet in English
-// units (IUNIT 1, internal lengths in inches), metres in SI.
-double station_depth(int station, double h, int iunit);
+// units (internal lengths in inches), metres in SI.
+double station_depth(int station, double h, const common::UnitSystem& units);
 
 // Stations whose EI the hinge model frees: with KHINGE = 1, those of every tie
 // back except the first in input order; none otherwise.

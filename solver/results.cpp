@@ -10,11 +10,6 @@ namespace lumbor::solver {
 
 namespace {
 
-bool english(const common::Data& data) { return data.control.IUNIT != 2; }
-
-// Depths are printed in feet in English units; internal lengths are inches.
-double shown_depth(const common::Data& data, double x) { return english(data) ? x / 12.0 : x; }
-
 // Values of stations lo .. hi kept in a vector with an offset.
 class Column {
  public:
@@ -97,7 +92,9 @@ ResultTables compute_results(common::Data& data, const IterationOutcome& iterati
     r.soil = value_or_zero(iteration.pz, s);
   }
 
-  const double units_per_spacing = english(data) ? 12.0 : 1.0;  // spacing in ft, width in in
+  // The spacing is given in the depth unit, the wall width in internal length.
+  const double units_per_spacing =
+      common::UnitSystem::of(data.control.IUNIT).internal_per_depth_unit;
   for (common::TieBack& tb : data.supports.tie_backs) {
     tb.H = tb.load - tb.spring * value_or_zero(w, tb.station);
     tb.Ft = tb.H / std::cos(tb.theta);
@@ -120,7 +117,7 @@ ResultTables compute_results(common::Data& data, const IterationOutcome& iterati
 }
 
 void write_results(common::ReportWriter& report, const common::Data& data,
-                   const common::UnitLabels& units, const ResultTables& tables) {
+                   const common::UnitSystem& units, const ResultTables& tables) {
   const common::Solution& sol = data.solution;
   report.empty_lines(2);
   report.line("     RESULTS");
@@ -138,10 +135,13 @@ void write_results(common::ReportWriter& report, const common::Data& data,
       " MOMENT      SHEAR    SOIL_REACT NET_FORCE/STA "
       "   EI");
   report.blanks(12).text(units.depth).blanks(9).text(units.length).blanks(10).text("RAD");
-  report.blanks(6).text(units.force_short).text("-").text(units.length_short);
-  report.blanks(7).text(units.force).blanks(7).text(units.force_short).text("/");
-  report.text(units.length_short).blanks(7).text(units.force).blanks(6);
-  report.text(units.force_short).text("-").text(units.length_short).text("**").text("2");
+  report.blanks(6).text(common::times(units.force_short, units.length_short));
+  report.blanks(7)
+      .text(units.force)
+      .blanks(7)
+      .text(common::per(units.force_short, units.length_short));
+  report.blanks(7).text(units.force).blanks(6);
+  report.text(common::times(units.force_short, units.length_short, 2));
   report.end_line();
   report.line(
       "   ------    ----        ----       -----     "
@@ -149,7 +149,7 @@ void write_results(common::ReportWriter& report, const common::Data& data,
       "---------");
   int s = 0;
   for (const common::StationResult& r : sol.stations) {
-    report.blanks(2).integer(4, s++).blanks(2).scientific(10, 3, shown_depth(data, r.X));
+    report.blanks(2).integer(4, s++).blanks(2).scientific(10, 3, units.shown_depth(r.X));
     for (const double v : {r.w, r.slope, r.M, r.V, r.soil, r.F, r.EI}) {
       report.scientific(12, 3, v);
     }
@@ -163,11 +163,11 @@ void write_results(common::ReportWriter& report, const common::Data& data,
     report.empty_lines(1);
     report.line("     STA         X             FORCE           MOMENT");
     report.blanks(15).text(units.depth).blanks(14).text(units.force_short).blanks(11);
-    report.text(units.force_short).text("-").text(units.length);
+    report.text(common::times(units.force_short, units.length));
     report.end_line();
     report.line("    -----    ---------       ---------       ---------");
     for (const RestraintResult& r : tables.restraints) {
-      report.blanks(3).integer(5, r.station).blanks(2).scientific(12, 3, shown_depth(data, r.X));
+      report.blanks(3).integer(5, r.station).blanks(2).scientific(12, 3, units.shown_depth(r.X));
       report.blanks(2).scientific(15, 4, r.force).blanks(2).scientific(15, 4, r.moment);
       report.end_line();
     }
@@ -207,7 +207,7 @@ void write_results(common::ReportWriter& report, const common::Data& data,
     report.line("   -----  -----    --------    --------------");
     for (const NodeReaction& r : tables.reactions) {
       report.blanks(1).integer(5, r.point).blanks(2).integer(5, r.station).blanks(2);
-      report.scientific(12, 3, shown_depth(data, r.X)).blanks(2).scientific(15, 4, r.force);
+      report.scientific(12, 3, units.shown_depth(r.X)).blanks(2).scientific(15, 4, r.force);
       report.end_line();
     }
   }

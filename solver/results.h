@@ -50,6 +50,6 @@ ResultTables compute_results(common::Data& data, const IterationOutcome& iterati
 // the warning of a failed iteration or the station, restraint, tie-back and
 // node-reaction tables.
 void write_results(common::ReportWriter& report, const common::Data& data,
-                   const common::UnitLabels& units, const ResultTables& tables);
+                   const common::UnitSystem& units, const ResultTables& tables);
 
 }  // namespace lumbor::solver

@@ -18,9 +18,8 @@ std::string numbered(const char* what, int k) {
 
 }  // namespace
 
-
 StationDataBuilder::StationDataBuilder(common::Data& data, common::ReportWriter& report,
-                                       const common::UnitLabels& units)
+                                       const common::UnitSystem& units)
     : data_(data), report_(report), units_(units) {
   data_.supports = common::Supports{};
 }
@@ -37,12 +36,12 @@ void StationDataBuilder::write_heading() {
   report_.line(
       "     FROM TO CONTD     EI         Q        S"
       "        T         R         P");
-  const common::UnitLabels& u = units_;
-  report_.blanks(18).text(u.force).text("-").text(u.length_short).text("**").text("2");
+  const common::UnitSystem& u = units_;
+  report_.blanks(18).text(common::times(u.force, u.length_short, 2));
   report_.blanks(4).text(u.force);
-  report_.blanks(4).text(u.force).text("/").text(u.length_short);
-  report_.blanks(3).text(u.length).text("-").text(u.force_short);
-  report_.blanks(2).text(u.length).text("-").text(u.force_short);
+  report_.blanks(4).text(common::per(u.force, u.length_short));
+  report_.blanks(3).text(common::times(u.length, u.force_short));
+  report_.blanks(2).text(common::times(u.length, u.force_short));
   report_.blanks(4).text(u.force).end_line();
 }
 
@@ -93,7 +92,6 @@ void StationDataBuilder::echo_row(RowCase c, const RangeRow& row,
 
 void StationDataBuilder::apply_wall_sections() {
   common::Stations& st = data_.stations;
-  const int iunit = data_.control.IUNIT;
   const auto& cross_sections = data_.wall.cross_sections;
   chain_ = RangeChain{};
   std::array<common::StationArray*, 1> arrays = {&st.EI};
@@ -107,8 +105,8 @@ void StationDataBuilder::apply_wall_sections() {
                                std::to_string(n_cross));
     }
     const common::CrossSection& cs = cross_sections[static_cast<std::size_t>(ws.ISEC - 1)];
-    const int top = common::station_of_depth(ws.XTOP, st.h, iunit);
-    const int bottom = common::station_of_depth(ws.XBOT, st.h, iunit);
+    const int top = units_.station_of_depth(ws.XTOP, st.h);
+    const int bottom = units_.station_of_depth(ws.XBOT, st.h);
     check_station(top, what);
     check_station(bottom, what);
 

@@ -18,7 +18,7 @@ class StationDataBuilder {
   // Works on data.stations (already sized for its grid) and data.supports,
   // whose lists and depths it clears; writes the echo to `report`.
   StationDataBuilder(common::Data& data, common::ReportWriter& report,
-                     const common::UnitLabels& units);
+                     const common::UnitSystem& units);
 
   // The heading, legend, column line and units line of the echo.
   void write_heading();
@@ -47,7 +47,7 @@ class StationDataBuilder {
 
   common::Data& data_;
   common::ReportWriter& report_;
-  common::UnitLabels units_;
+  common::UnitSystem units_;
   RangeChain chain_;  // the table being applied
   int nload_ = 0;
   int nrest_ = 0;

@@ -12,7 +12,6 @@ namespace {
 constexpr int kUserEiType = 10;
 
 // 10^12 as single precision holds it: mm^4 to m^4.
-constexpr double kMm4PerM4 = 999999995904.0;
 
 // Positions of P4 and P9 in record N1 (D1, SECX, P2, P3, P4, P6, P7, P8, P9).
 constexpr std::size_t kN1Inertia = 4;
@@ -49,13 +48,13 @@ void take_user_sets(common::Wall& wall) {
   }
 }
 
-void set_stiffness(common::CrossSection& c, int iunit) {
+void set_stiffness(common::CrossSection& c, const common::UnitSystem& units) {
   if (c.nonlinear()) {
-    c.EI_top = c.N1[kN1Modulus] * analysis_inertia(c.N1[kN1Inertia], iunit);
+    c.EI_top = c.N1[kN1Modulus] * units.analysis_inertia(c.N1[kN1Inertia]);
     c.EI_bot = c.EI_top;
   } else {
-    c.EI_top = c.P_top[8] * analysis_inertia(c.P_top[3], iunit);
-    c.EI_bot = c.P_bot[8] * analysis_inertia(c.P_bot[3], iunit);
+    c.EI_top = c.P_top[8] * units.analysis_inertia(c.P_top[3]);
+    c.EI_bot = c.P_bot[8] * units.analysis_inertia(c.P_bot[3]);
   }
 }
 
@@ -88,16 +87,14 @@ void check_tables_in_use(const common::Wall& wall) {
 
 }  // namespace
 
-double analysis_inertia(double p4, int iunit) { return iunit == 2 ? p4 / kMm4PerM4 : p4; }
-
 bool uses_user_ei_set(const common::CrossSection& c) {
   return c.nonlinear() && c.KNLTYPE == kUserEiType;
 }
 
-void prepare_cross_sections(common::Wall& wall, int iunit) {
+void prepare_cross_sections(common::Wall& wall, const common::UnitSystem& units) {
   check_wall_section_references(wall);
   take_user_sets(wall);
-  for (common::CrossSection& c : wall.cross_sections) set_stiffness(c, iunit);
+  for (common::CrossSection& c : wall.cross_sections) set_stiffness(c, units);
   check_tables_in_use(wall);
 }
 

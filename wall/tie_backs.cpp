@@ -5,11 +5,10 @@
 #include <string>
 
 #include "common/errors.h"
-#include "common/stations.h"
 
 namespace lumbor::wall {
-common::TieBack derive_tie_back(const common::TieBack& input, int k, int iunit, double h,
-                                double wstrip) {
+common::TieBack derive_tie_back(const common::TieBack& input, int k,
+                                const common::UnitSystem& units, double h, double wstrip) {
   // A tendon without length, anchors without spacing, or a vertical tendon give
   // no finite horizontal spring; the force results would divide by cos(90 deg).
   const bool usable = input.LTB > 0.0 && input.STB > 0.0 && std::abs(input.ANGTB) < 90.0;
@@ -25,24 +24,20 @@ common::TieBack derive_tie_back(const common::TieBack& input, int k, int iunit, 
                              ": THE WALL WIDTH WSTRIP OF CONTROL RECORD 2 MUST BE ABOVE ZERO");
   }
   common::TieBack tb = input;
-  const bool english = iunit != 2;
-  tb.station = common::nearest_station(english ? 12.0 * tb.XTB / h : tb.XTB / h);
+  tb.station = units.station_of_depth(tb.XTB, h);
   tb.theta = tb.ANGTB * static_cast<double>(3.1416f) / 180.0;
   const double c = std::cos(tb.theta);
   // Axial stiffness of one tendon, its horizontal part, times the number of
-  // tendons per wall width WSTRIP/STB.
-  if (english) {
-    tb.spring = tb.ATB * tb.ETB * c / (12.0 * tb.LTB * 12.0 * tb.STB / wstrip);
-    tb.load = -(wstrip / (12.0 * tb.STB)) * tb.PTB * c;
-  } else {
-    tb.spring = tb.ATB * tb.ETB * c / (tb.LTB * tb.STB / wstrip);
-    tb.load = -(wstrip / tb.STB) * tb.PTB * c;
-  }
+  // tendons per wall width WSTRIP/STB. Length and spacing are given in the
+  // depth unit.
+  const double k_depth = units.internal_per_depth_unit;
+  tb.spring = tb.ATB * tb.ETB * c / (units.internal_depth(tb.LTB) * k_depth * tb.STB / wstrip);
+  tb.load = -(wstrip / units.internal_depth(tb.STB)) * tb.PTB * c;
   return tb;
 }
 
 void echo_tie_backs(common::ReportWriter& report, std::span<const common::TieBack> tie_backs,
-                    const common::UnitLabels& u) {
+                    const common::UnitSystem& u) {
   report.empty_lines(3);
   report.banner("*                  TIE BACK DATA                 *");
   report.empty_lines(1);
@@ -54,8 +49,8 @@ void echo_tie_backs(common::ReportWriter& report, std::span<const common::TieBac
       "      "
       "                      MODULUS    LENGTH    ANGLE   "
       " SPACING    FORCE");
-  report.blanks(10).text(u.depth_short).blanks(7).text(u.length_short).text("**").text("2");
-  report.blanks(2).text(u.force).text("/").text(u.length_short).text("**").text("2");
+  report.blanks(10).text(u.depth_short).blanks(7).text(common::power(u.length_short, 2));
+  report.blanks(2).text(common::per(u.force, u.length_short, 2));
   report.blanks(5).text(u.depth).blanks(7).text("DEG").blanks(7).text(u.depth);
   report.blanks(6).text(u.force).end_line();
   for (const common::TieBack& tb : tie_backs) {

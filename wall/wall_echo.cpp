@@ -32,10 +32,10 @@ struct FieldUnits {
   std::string stress;  // moduli and strengths
   std::string force;
 
-  explicit FieldUnits(const common::UnitLabels& u)
+  explicit FieldUnits(const common::UnitSystem& u)
       : length(u.section_dim),
-        area(u.section_dim + "**2"),
-        stress(u.force_short + "/" + u.length_short + "**2"),
+        area(common::power(u.section_dim, 2)),
+        stress(common::per(u.force_short, u.length_short, 2)),
         force(u.section_force) {}
 };
 
@@ -372,7 +372,7 @@ void echo_nonlinear_fields(FieldWriter& f, const common::CrossSection& c, const 
 // One table block: the set number, the axial thrust, the column titles and one
 // line per point with its curvature, moment and, for a positive curvature, EI.
 void echo_table(common::ReportWriter& report, int number, const common::ThrustLevel* table,
-                const common::UnitLabels& units) {
+                const common::UnitSystem& units) {
   report.empty_lines(1);
   report.text("        SET          =  ").integer(5, number).end_line();
   report.empty_lines(1);
@@ -384,9 +384,9 @@ void echo_table(common::ReportWriter& report, int number, const common::ThrustLe
   report.empty_lines(1);
   report.line("        N  " + blanks(9) + " CURVATURE " + blanks(7) + " MOMENT " + blanks(7) +
               "   EI   ");
-  report.blanks(22).text("RAD/").text(units.length_short);
-  report.blanks(9).text(units.force).text("-").text(units.length_short);
-  report.blanks(9).text(units.force).text("-").text(units.length_short).text("**2").end_line();
+  report.blanks(22).text(common::per("RAD", units.length_short));
+  report.blanks(9).text(common::times(units.force, units.length_short));
+  report.blanks(9).text(common::times(units.force, units.length_short, 2)).end_line();
   if (!table) return;
   for (std::size_t k = 0; k < table->points.size(); ++k) {
     const common::CurvaturePoint& p = table->points[k];
@@ -401,7 +401,7 @@ void echo_table(common::ReportWriter& report, int number, const common::ThrustLe
 }  // namespace
 
 void echo_wall_sections(common::ReportWriter& report, const common::Wall& wall,
-                        const common::UnitLabels& units) {
+                        const common::UnitSystem& units) {
   report.empty_lines(1);
   report.minor_heading("WALL SECTIONS");
   report.empty_lines(1);
@@ -417,7 +417,7 @@ void echo_wall_sections(common::ReportWriter& report, const common::Wall& wall,
 }
 
 void echo_cross_sections(common::ReportWriter& report, const common::Wall& wall,
-                         const common::UnitLabels& units) {
+                         const common::UnitSystem& units) {
   const FieldUnits u(units);
   report.empty_lines(1);
   report.minor_heading("CROSS SECTIONS");
@@ -449,9 +449,9 @@ void echo_cross_sections(common::ReportWriter& report, const common::Wall& wall,
 }
 
 void echo_cross_section_properties(common::ReportWriter& report, const common::Wall& wall,
-                                   const common::UnitLabels& units) {
+                                   const common::UnitSystem& units) {
   const std::string columns = "       SECT" + blanks(11) + "DIAM," + units.section_dim + blanks(5) +
-                              "  I," + units.section_dim + "**" + "4";
+                              "  I," + common::power(units.section_dim, 4);
   const auto row = [&](int number, double diameter, double inertia) {
     if (number > 0) {
       report.blanks(6).integer(kIntWidth, number);
@@ -481,7 +481,7 @@ void echo_cross_section_properties(common::ReportWriter& report, const common::W
 }
 
 void echo_user_ei_sets(common::ReportWriter& report, const common::Wall& wall,
-                       const common::UnitLabels& units) {
+                       const common::UnitSystem& units) {
   report.empty_lines(1);
   report.minor_heading("USER DEFINED NONLINEAR EI");
   for (std::size_t i = 0; i < wall.user_sets.size(); ++i) {
@@ -490,7 +490,7 @@ void echo_user_ei_sets(common::ReportWriter& report, const common::Wall& wall,
 }
 
 void echo_generated_ei(common::ReportWriter& report, const common::Wall& wall,
-                       const common::UnitLabels& units) {
+                       const common::UnitSystem& units) {
   report.empty_lines(1);
   report.minor_heading("INTERNALLY GENERATED NONLINEAR EI");
   for (std::size_t j = 0; j < wall.cross_sections.size(); ++j) {

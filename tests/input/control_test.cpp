@@ -66,7 +66,7 @@ std::string echo_2(const std::string& record, int iunit, common::Control* out = 
   c.IUNIT = iunit;
   std::ostringstream os;
   common::ReportWriter report(os);
-  read_control_record_2(reader, report, c);
+  read_control_record_2(reader, report, c, common::UnitSystem::of(iunit));
   if (out) *out = c;
   return os.str();
 }
@@ -100,7 +100,7 @@ std::string specified(const std::string& records, int nsds, common::Control* out
   c.NSDS = nsds;
   std::ostringstream os;
   common::ReportWriter report(os);
-  read_specified_deflections(reader, report, c, common::unit_labels(2));
+  read_specified_deflections(reader, report, c, common::UnitSystem::of(2));
   if (out) *out = c;
   return os.str();
 }

@@ -41,8 +41,8 @@ Outcome read(const std::string& text, const common::Control& control) {
   std::ostringstream report_text, plot;
   common::ReportWriter report(report_text);
   Outcome o;
-  o.generate =
-      read_py_curves(reader, report, plot, control, common::unit_labels(control.IUNIT), o.curves);
+  o.generate = read_py_curves(reader, report, plot, control, common::UnitSystem::of(control.IUNIT),
+                              o.curves);
   reader.read(o.next);
   o.report = report_text.str();
   o.plot = plot.str();
@@ -291,8 +291,8 @@ TEST_P(RefusedCurves, WithItsMessage) {
   common::ReportWriter report(report_text);
   common::Curves curves;
   try {
-    read_py_curves(reader, report, plot, control_with(c.kpyop, c.npyu, 0), common::unit_labels(1),
-                   curves);
+    read_py_curves(reader, report, plot, control_with(c.kpyop, c.npyu, 0),
+                   common::UnitSystem::of(1), curves);
     FAIL() << "accepted";
   } catch (const common::InputError& e) {
     EXPECT_EQ(e.what(), c.message);

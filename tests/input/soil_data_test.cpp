@@ -95,7 +95,7 @@ const std::string kTwoLayers =
 TEST(SoilData, AllRecordsAreStoredInEnglishUnits) {
   Input input(kWallAndSurcharge + kTwoSurcharges + kTwoLayers + "999\n");
   common::Soil soil;
-  read_soil_data(input.reader, 1, soil);
+  read_soil_data(input.reader, common::UnitSystem::of(1), soil);
   EXPECT_TRUE(soil.read);
   EXPECT_EQ(soil.HFREE, 240.0);
   EXPECT_EQ(soil.WA, 12.0);
@@ -144,7 +144,7 @@ TEST(SoilData, AllRecordsAreStoredInEnglishUnits) {
 TEST(SoilData, SiSurchargeDistancesAreMillimetres) {
   Input input(kWallAndSurcharge + kTwoSurcharges + "0 1 0\n999\n");
   common::Soil soil;
-  read_soil_data(input.reader, 2, soil);
+  read_soil_data(input.reader, common::UnitSystem::of(2), soil);
   ASSERT_EQ(soil.surcharges.size(), 2u);
   EXPECT_DOUBLE_EQ(soil.surcharges[0].SXR, 1.5);
   EXPECT_DOUBLE_EQ(soil.surcharges[0].SZ, 0.3);
@@ -164,7 +164,7 @@ TEST(SoilData, NegativeCountsReadNoRows) {
   // negative layer count by what comes after the soil data.
   Input input(kWallAndSurcharge + "-1\n-3 1 0\n999\n");
   common::Soil soil;
-  read_soil_data(input.reader, 1, soil);
+  read_soil_data(input.reader, common::UnitSystem::of(1), soil);
   EXPECT_TRUE(soil.surcharges.empty());
   EXPECT_TRUE(soil.layers.empty());
   EXPECT_EQ(soil.NLAY, 0);
@@ -189,7 +189,7 @@ TEST_P(SoilDataRefused, WithItsMessageAndNothingStored) {
   Input input(GetParam().text);
   common::Soil soil;
   try {
-    read_soil_data(input.reader, 1, soil);
+    read_soil_data(input.reader, common::UnitSystem::of(1), soil);
     FAIL() << "accepted";
   } catch (const common::InputError& e) {
     EXPECT_EQ(e.what(), GetParam().message);
@@ -217,7 +217,7 @@ TEST(SoilData, TwentyLayersAndTwentySurchargesFit) {
   Input input(kWallAndSurcharge + "20\n" + rows(20, "2 10 20 0 0 1\n") + "20 1 0\n" +
               rows(20, kLayer) + "999\n");
   common::Soil soil;
-  read_soil_data(input.reader, 1, soil);
+  read_soil_data(input.reader, common::UnitSystem::of(1), soil);
   EXPECT_EQ(soil.surcharges.size(), 20u);
   EXPECT_EQ(soil.layers.size(), 20u);
   EXPECT_EQ(input.next(), 999);

@@ -27,7 +27,7 @@ Read read_table(const std::string& text, int iunit, double hinc) {
   std::ostringstream os;
   common::ReportWriter report(os);
   Read r;
-  read_specified_pressure(reader, report, common::unit_labels(iunit), hinc, r.profile);
+  read_specified_pressure(reader, report, common::UnitSystem::of(iunit), hinc, r.profile);
   reader.read(r.next);
   r.report = os.str();
   return r;
@@ -95,7 +95,7 @@ TEST(SpecifiedPressure, RefusedCountsStoreNothing) {
     common::PressureProfile profile;
     profile.records.resize(3);  // left from earlier: cleared, not kept
     try {
-      read_specified_pressure(reader, report, common::unit_labels(1), 12.0, profile);
+      read_specified_pressure(reader, report, common::UnitSystem::of(1), 12.0, profile);
       FAIL() << "accepted " << text;
     } catch (const common::InputError& e) {
       EXPECT_EQ(e.what(), message);

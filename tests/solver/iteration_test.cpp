@@ -398,8 +398,8 @@ TEST(Stiffness, HingesAtEveryTieBackButTheFirstWhenAsked) {
 }
 
 TEST(Stiffness, StationDepthInTheUnitOfTheWallSections) {
-  EXPECT_DOUBLE_EQ(station_depth(10, 6.0, 1), 5.0);  // 60 in = 5 ft
-  EXPECT_DOUBLE_EQ(station_depth(10, 0.25, 2), 2.5);  // metres as they are
+  EXPECT_DOUBLE_EQ(station_depth(10, 6.0, common::UnitSystem::of(1)), 5.0);   // 60 in = 5 ft
+  EXPECT_DOUBLE_EQ(station_depth(10, 0.25, common::UnitSystem::of(2)), 2.5);  // metres as they are
 }
 
 // ---- solutions against closed forms ----------------------------------------------------

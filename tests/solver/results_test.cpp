@@ -22,7 +22,7 @@ using testing_support::TestWall;
 std::string report_of(const common::Data& data, const ResultTables& tables) {
   std::ostringstream os;
   common::ReportWriter report(os);
-  write_results(report, data, common::unit_labels(data.control.IUNIT), tables);
+  write_results(report, data, common::UnitSystem::of(data.control.IUNIT), tables);
   return os.str();
 }
 

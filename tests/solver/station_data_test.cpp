@@ -55,7 +55,7 @@ struct Fixture {
   common::Data data;
   std::ostringstream out;
   common::ReportWriter report{out};
-  StationDataBuilder builder{data, report, common::unit_labels(data.control.IUNIT)};
+  StationDataBuilder builder{data, report, common::UnitSystem::of(data.control.IUNIT)};
 };
 
 void ExpectStations(const StationArray& a, const std::function<double(int)>& expected,
@@ -166,7 +166,7 @@ class StationOfDepthTest : public testing::TestWithParam<DepthCase> {};
 
 TEST_P(StationOfDepthTest, NearestStation) {
   const DepthCase& c = GetParam();
-  EXPECT_EQ(common::station_of_depth(c.depth, c.h, c.iunit), c.station);
+  EXPECT_EQ(common::UnitSystem::of(c.iunit).station_of_depth(c.depth, c.h), c.station);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, StationOfDepthTest, testing::ValuesIn(kDepthCases),

@@ -49,13 +49,13 @@ common::Wall wall_of(std::vector<common::CrossSection> sections, std::vector<int
 const common::ThrustLevel kGoodTable = table(0.0, {{0, 0}, {100, 0.001}, {150, 0.003}});
 
 TEST(AnalysisInertia, SiMillimetresToMetresThroughSinglePrecisionTenToTwelve) {
-  EXPECT_EQ(analysis_inertia(1.0e8, 1), 1.0e8);
+  EXPECT_EQ(common::UnitSystem::of(1).analysis_inertia(1.0e8), 1.0e8);
   // 10^12 is not a float: the nearest one is 999999995904.
   const double single_1e12 = static_cast<double>(1.0e12f);
   EXPECT_EQ(single_1e12, 999999995904.0);
-  EXPECT_DOUBLE_EQ(analysis_inertia(1.0e8, 2), 1.0e8 / single_1e12);
-  EXPECT_NE(analysis_inertia(1.0e8, 2), 1.0e-4);
-  EXPECT_NEAR(analysis_inertia(1.0e8, 2), 1.0e-4, 1.0e-4 * 1.0e-8);
+  EXPECT_DOUBLE_EQ(common::UnitSystem::of(2).analysis_inertia(1.0e8), 1.0e8 / single_1e12);
+  EXPECT_NE(common::UnitSystem::of(2).analysis_inertia(1.0e8), 1.0e-4);
+  EXPECT_NEAR(common::UnitSystem::of(2).analysis_inertia(1.0e8), 1.0e-4, 1.0e-4 * 1.0e-8);
 }
 
 TEST(SectionStiffness, EiOfEachUnitSystem) {
@@ -73,7 +73,7 @@ TEST(SectionStiffness, EiOfEachUnitSystem) {
   for (const Case& tc : cases) {
     SCOPED_TRACE(tc.name);
     common::Wall w = wall_of({elastic(tc.E, tc.I, tc.E, tc.I)}, {1});
-    prepare_cross_sections(w, tc.iunit);
+    prepare_cross_sections(w, common::UnitSystem::of(tc.iunit));
     // The single-precision 10^12 shifts the SI value by 4e-9 relative.
     EXPECT_NEAR(w.cross_sections[0].EI_top, tc.expected, tc.expected * 1e-8);
     EXPECT_EQ(w.cross_sections[0].EI_bot, w.cross_sections[0].EI_top);
@@ -82,7 +82,7 @@ TEST(SectionStiffness, EiOfEachUnitSystem) {
 
 TEST(SectionStiffness, TaperedSectionHasTopAndBottomValues) {
   common::Wall w = wall_of({elastic(30.0, 2.0, 20.0, 5.0)}, {1});
-  prepare_cross_sections(w, 1);
+  prepare_cross_sections(w, common::UnitSystem::of(1));
   EXPECT_EQ(w.cross_sections[0].EI_top, 60.0);
   EXPECT_EQ(w.cross_sections[0].EI_bot, 100.0);
 }
@@ -92,7 +92,7 @@ TEST(SectionStiffness, NonlinearSectionTakesEquivalentStiffnessFromN1) {
   c.N1[4] = 4.0e9;  // P4, mm4
   c.N1[8] = 2.5e7;  // P9, kN/m2
   common::Wall w = wall_of({c}, {1});
-  prepare_cross_sections(w, 2);
+  prepare_cross_sections(w, common::UnitSystem::of(2));
   // 2.5e7 * 4.0e-3 = 1.0e5.
   EXPECT_NEAR(w.cross_sections[0].EI_top, 1.0e5, 1.0e5 * 1e-8);
   EXPECT_EQ(w.cross_sections[0].EI_bot, w.cross_sections[0].EI_top);
@@ -103,7 +103,7 @@ TEST(UserEiSets, TypeTenTakesTheSetItsK29Names) {
   user.K[29] = 2;
   common::Wall w = wall_of({user}, {1});
   w.user_sets = {table(11.0, {{0, 0}, {5, 0.5}}), table(22.0, {{0, 0}, {7, 0.1}, {9, 0.2}})};
-  prepare_cross_sections(w, 1);
+  prepare_cross_sections(w, common::UnitSystem::of(1));
   const common::CrossSection& c = w.cross_sections[0];
   ASSERT_EQ(c.levels.size(), 1u);
   EXPECT_EQ(c.levels[0].THRUST, 22.0);
@@ -118,7 +118,7 @@ TEST(UserEiSets, OtherNonlinearTypesKeepTheirOwnTable) {
   own.K[29] = 1;
   common::Wall w = wall_of({own}, {1});
   w.user_sets = {table(11.0, {{0, 0}, {5, 0.5}})};
-  prepare_cross_sections(w, 1);
+  prepare_cross_sections(w, common::UnitSystem::of(1));
   ASSERT_EQ(w.cross_sections[0].levels.size(), 1u);
   EXPECT_EQ(w.cross_sections[0].levels[0].points.size(), 3u);
 }
@@ -145,7 +145,7 @@ class PrepareFault : public testing::TestWithParam<FaultCase> {};
 TEST_P(PrepareFault, RefusedWithItsMessage) {
   common::Wall w = GetParam().wall;
   try {
-    prepare_cross_sections(w, 1);
+    prepare_cross_sections(w, common::UnitSystem::of(1));
     FAIL() << "no error";
   } catch (const common::InputError& e) {
     EXPECT_EQ(std::string(e.what()), GetParam().message);
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PrepareCrossSections, UnusedNonlinearSectionNeedsNoTable) {
   common::Wall w = wall_of({kElastic, nonlinear(2, {}), nonlinear(4, {table(0, {{0, 0}})})}, {1});
-  EXPECT_NO_THROW(prepare_cross_sections(w, 1));
+  EXPECT_NO_THROW(prepare_cross_sections(w, common::UnitSystem::of(1)));
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ class DeriveTest : public testing::TestWithParam<DeriveCase> {};
 
 TEST_P(DeriveTest, StationSpringAndPrestress) {
   const DeriveCase& c = GetParam();
-  const TieBack tb = derive_tie_back(c.input, 1, c.iunit, c.h, c.wstrip);
+  const TieBack tb = derive_tie_back(c.input, 1, common::UnitSystem::of(c.iunit), c.h, c.wstrip);
   EXPECT_EQ(tb.station, c.station);
   EXPECT_DOUBLE_EQ(tb.theta, c.input.ANGTB * kPiSingle / 180.0);
   EXPECT_NEAR(tb.spring, c.spring, kRel * std::abs(c.spring));
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(TieBacks, DeriveTest, testing::ValuesIn(kDeriveCases),
                          [](const auto& case_info) { return case_info.param.name; });
 
 TEST(TieBackAngle, SinglePrecisionPiIsCloseToTheTrueAngle) {
-  const TieBack tb = derive_tie_back(tie_back(10.0, 1.0, 1.0, 1.0, 30.0, 1.0, 1.0), 1, 2, 1.0, 1.0);
+  const TieBack tb = derive_tie_back(tie_back(10.0, 1.0, 1.0, 1.0, 30.0, 1.0, 1.0), 1,
+                                     common::UnitSystem::of(2), 1.0, 1.0);
   // 30 (3.1416 - pi) / 180 = 1.2e-6 rad apart.
   EXPECT_NEAR(tb.theta, std::acos(-1.0) / 6.0, 2e-6);
   EXPECT_NE(tb.theta, std::acos(-1.0) / 6.0);
@@ -105,11 +106,13 @@ const RefusedCase kRefusedCases[] = {
 TEST(TieBackWidth, ZeroOrNegativeStripIsRefused) {
   for (double wstrip : {0.0, -12.0}) {
     try {
-      derive_tie_back(tie_back(10.0, 1.5, 29e6, 20.0, 0.0, 8.0, 80000.0), 2, 1, 12.0, wstrip);
+      derive_tie_back(tie_back(10.0, 1.5, 29e6, 20.0, 0.0, 8.0, 80000.0), 2,
+                      common::UnitSystem::of(1), 12.0, wstrip);
       FAIL() << "WSTRIP " << wstrip << " accepted";
     } catch (const common::InputError& e) {
-      EXPECT_STREQ(e.what(),
-                   "ERROR -- TIE BACK 2: THE WALL WIDTH WSTRIP OF CONTROL RECORD 2 MUST BE ABOVE ZERO");
+      EXPECT_STREQ(
+          e.what(),
+          "ERROR -- TIE BACK 2: THE WALL WIDTH WSTRIP OF CONTROL RECORD 2 MUST BE ABOVE ZERO");
     }
   }
 }
@@ -119,7 +122,8 @@ class RefusedTieBackTest : public testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedTieBackTest, NamesTheTieBack) {
   const RefusedCase& c = GetParam();
   try {
-    derive_tie_back(tie_back(10.0, 1.5, 29e6, c.ltb, c.angtb, c.stb, 1000.0), 2, 1, 12.0, 12.0);
+    derive_tie_back(tie_back(10.0, 1.5, 29e6, c.ltb, c.angtb, c.stb, 1000.0), 2,
+                    common::UnitSystem::of(1), 12.0, 12.0);
     FAIL() << "no error";
   } catch (const common::InputError& e) {
     EXPECT_STREQ(e.what(),
@@ -132,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(TieBacks, RefusedTieBackTest, testing::ValuesIn(kRefuse
                          [](const auto& case_info) { return case_info.param.name; });
 
 TEST(TieBackAngle, SteepButNotVerticalIsAccepted) {
-  const TieBack tb =
-      derive_tie_back(tie_back(10.0, 1.5, 29e6, 20.0, 89.9, 8.0, 1000.0), 1, 1, 12.0, 12.0);
+  const TieBack tb = derive_tie_back(tie_back(10.0, 1.5, 29e6, 20.0, 89.9, 8.0, 1000.0), 1,
+                                     common::UnitSystem::of(1), 12.0, 12.0);
   EXPECT_GT(tb.spring, 0.0);
 }
 
@@ -176,7 +180,7 @@ TEST_P(TieBackEchoTest, HeadingUnitsAndRows) {
   const EchoCase& c = GetParam();
   std::ostringstream out;
   common::ReportWriter report(out);
-  echo_tie_backs(report, c.tie_backs, common::unit_labels(c.iunit));
+  echo_tie_backs(report, c.tie_backs, common::UnitSystem::of(c.iunit));
   EXPECT_EQ(out.str(), std::string(kEchoHeading) + c.expected_after_heading);
 }
 

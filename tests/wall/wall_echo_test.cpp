@@ -17,12 +17,12 @@ namespace {
 // clang-format off
 
 using Echo =
-    std::function<void(common::ReportWriter&, const common::Wall&, const common::UnitLabels&)>;
+    std::function<void(common::ReportWriter&, const common::Wall&, const common::UnitSystem&)>;
 
 std::string echo(const Echo& f, const common::Wall& wall, int iunit) {
   std::ostringstream os;
   common::ReportWriter report(os);
-  f(report, wall, common::unit_labels(iunit));
+  f(report, wall, common::UnitSystem::of(iunit));
   return os.str();
 }
 
