@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SupportCase{"BottomUp", {}, {15, 3}, 36, 180, 2},
                       // At the excavation level is not above it.
                       SupportCase{"AtTheExcavation", {}, {20}, 0, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(Shape, OneSupportFallsToTheExcavation) {
   const EnvelopeShape s = envelope_shape({30, 30, 1}, 120, false);

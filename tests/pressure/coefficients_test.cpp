@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         RankineCase{"SlopeEqualToPhi", 25, 25, std::pow(std::tan((45 - 12.5) * std::acos(-1.0) / 180), 2),
                     std::pow(std::tan((45 + 12.5) * std::acos(-1.0) / 180), 2),
                     1 - std::sin(25 * std::acos(-1.0) / 180), 1e-5, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct OptionalCase {
   const char* name;
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionalCase{"GivenWithOption5", 0.5, true, 0.5, true},
                       // Option 5 takes it even when it is 0; cohesion still counts.
                       OptionalCase{"ZeroWithOption5", 0.0, true, 0.0, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST(SlopeWarning, OnlyForLayersBeginningAboveTheExcavation) {
   WorkingLayerTable table = build_working_layers(

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                   121},
         // Twenty steps per metre: a 3 m wall has 1 + 60 records.
         CountCase{"ThreeMetreWall", {{4, 3, 18, 0, 30}}, 1.5, 3, 20, 61}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // ---- pressures -------------------------------------------------------------------
 

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {false, false}},
         // The excavation below the soil: no layer top there.
         CutCase{"ExcavationBelowSoil", 300, 1000, {kSand}, {0, 240}, 0, 0, {false}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 std::vector<LayerSpec> layers_every_ten(int count) {
   std::vector<LayerSpec> layers;
