@@ -1,0 +1,90 @@
+#pragma once
+// The one signature of every family of p-y curves: a curve request in, the 17
+// points of one side and the record of its property line out. A family
+// computes and returns; the soil report prints what it returns.
+#include <array>
+#include <variant>
+#include <vector>
+
+#include "soil/profiles.h"
+#include "soil/soil_type.h"
+
+namespace lumbor::soil {
+
+inline constexpr int kSidePoints = 17;
+
+enum class Side { Excavation = 1, Backfill = 2 };
+
+// One side of one curve of a layer.
+struct CurveRequest {
+  const Profiles* profiles = nullptr;
+  int layer = 0;                 // effective layer, from 0
+  Side side = Side::Excavation;
+  double D = 0.0;                // curve depth below the excavation surface
+  double XEXC = 0.0;             // excavation depth below the top of the wall
+  double b = 0.0;                // width of the wall element (WP)
+  double w = 0.0;                // width of y50 and of the factor tables: b or the reference width
+  double spacing_ratio = 1.0;    // WA / WP, at least 1
+  double slope = 0.0;            // slope of the excavation ground, degrees
+  bool cyclic = false;
+  bool first_in_layer = false;   // the layer's running resistance starts here
+  bool last_in_layer = false;
+  double previous_depth = 0.0;   // the layer's curve before this one
+  double target = 0.0;           // running resistance of the layers above this one
+  double p_multiplier = 1.0, y_multiplier = 1.0;  // applied by the generation afterwards
+
+  // The properties depth: D on the excavation side, D below the top of the wall
+  // on the backfill side.
+  double properties_depth() const { return side == Side::Excavation ? D : D + XEXC; }
+  bool continuous_wall() const { return spacing_ratio < 1.1; }
+};
+
+// What a family finds on the excavation side of a curve and reuses on the
+// backfill side, and the running state of the layer. Kept by the generation,
+// written by the family.
+struct CurveState {
+  double c = 0.0, gamma_average = 0.0, phi = 0.0, E50 = 0.0;  // of the excavation side
+  double equivalent_depth = 0.0;                               // of the layer
+  double running_resistance = 0.0;                             // of the layer
+  double previous_pu = 0.0;
+};
+
+struct SoftClayProperties {
+  double depth = 0.0;  // properties depth below the profile top
+  double b = 0.0, c = 0.0, gamma_average = 0.0, E50 = 0.0;
+};
+
+struct SandProperties {
+  double depth = 0.0;
+  double b = 0.0, phi_degrees = 0.0, gamma_average = 0.0, A = 0.0, B = 0.0;
+  double pst = 0.0, psd = 0.0;  // wedge and flow resistance
+  bool continuous = false;      // a continuous wall: pst holds the passive resistance alone
+};
+
+using PropertyLine = std::variant<SoftClayProperties, SandProperties>;
+
+struct SideCurve {
+  std::array<double, kSidePoints> y{}, p{};
+  PropertyLine properties;
+  // Points after the first whose deflection is below 1e-14, and the initial
+  // modulus the report names for them.
+  std::vector<int> tiny_deflections;
+  double initial_modulus = 0.0;
+  std::vector<StrengthWarning> warnings;
+};
+
+// A family of curves. Throws ProfileExceeded for a depth outside the profiles
+// and common::InputError for soil data it cannot use.
+using Family = SideCurve (*)(const CurveRequest& request, CurveState& state);
+
+SideCurve soft_clay_curve(const CurveRequest& request, CurveState& state);
+SideCurve sand_curve(const CurveRequest& request, CurveState& state);
+
+// The family of a soil type; nullptr while the type has none.
+Family family_of(SoilType type);
+
+// The depth in the resistance formulas: the properties depth in the first
+// layer, below it the depth below the layer's top plus its equivalent depth.
+double formula_depth(const CurveRequest& request, const CurveState& state);
+
+}  // namespace lumbor::soil

@@ -1,0 +1,209 @@
+// Effective layers below the excavation, curve depths, the cut below the wall
+// tip, the multipliers of closely spaced elements, the assignment of curves to
+// layers and the dispatch to the families.
+#include "soil/py_generation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "soil_fixture.h"
+
+namespace lumbor::soil {
+namespace {
+
+using testing::layer;
+using testing::SoilCase;
+
+constexpr common::SoilValues kClay{17, 20, 0, 0.01, 0, 0};
+
+TEST(EffectiveSoil, SingleLayerHasFiveCurveDepths) {
+  struct Case {
+    const char* name;
+    double offset;  // 0.01 m, or 0.1 in
+  } cases[] = {{"SI", 0.01}, {"English", 0.1}};
+  for (const Case& c : cases) {
+    // Wall of 10 with the excavation at 2; a layer down to 8: T = 6 below the excavation.
+    SoilCase soil({layer(1, 8.0, kClay)}, 2.0, 40, 0.25);
+    soil.input.offset = c.offset;
+    const EffectiveSoil e = soil.effective();
+    ASSERT_EQ(e.profiles.layers.size(), 1u) << c.name;
+    const std::vector<double> expected{c.offset, 1.5, 3.0, 4.5, 6.0 - c.offset};
+    ASSERT_EQ(e.curve_depths.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(e.curve_depths[i], expected[i]) << c.name;
+  }
+}
+
+TEST(EffectiveSoil, LayerEndingAtTheExcavationLevelGetsNoCurves) {
+  SoilCase soil({layer(1, 2.0, kClay), layer(4, 6.0, {18, 0, 30, 0, 5000, 0})}, 2.0, 40, 0.25);
+  const EffectiveSoil e = soil.effective();
+  ASSERT_EQ(e.profiles.layers.size(), 1u);
+  EXPECT_EQ(e.profiles.layers[0].input_layer, 2);
+  EXPECT_EQ(e.profiles.layers[0].top, 0.0);
+  EXPECT_EQ(e.profiles.layers[0].bottom, 4.0);
+  EXPECT_DOUBLE_EQ(e.curve_depths.front(), 0.01);
+}
+
+TEST(EffectiveSoil, LayerBelowTheWallTipIsCutTwoIncrementsBelowIt) {
+  // Wall of 40 x 0.25 = 10, excavation at 2: the limit is 10 - 2 + 0.5 = 8.5
+  // below the excavation. The second layer runs from 4 to 18 below it.
+  SoilCase soil({layer(1, 6.0, kClay),
+                 layer(1, 20.0, {17, 30, 10, 0.02, 0, 1.0}, {17, 100, 24, 0.04, 0, 8.0}),
+                 layer(4, 30.0, {18, 0, 30, 0, 5000, 0})},
+                2.0, 40, 0.25);
+  const EffectiveSoil e = soil.effective();
+  const Profiles& p = e.profiles;
+  ASSERT_EQ(p.layers.size(), 2u);  // the sand below is dropped
+  EXPECT_DOUBLE_EQ(p.layers[1].bottom, 8.5);
+  const double t = (8.5 - 4.0) / 14.0;
+  EXPECT_DOUBLE_EQ(p.strength.back().value, 30 + 70 * t);
+  EXPECT_NEAR(p.phi.back().value, (10 + 14 * t) * static_cast<double>(3.1416f) / 180, 1e-12);
+  EXPECT_DOUBLE_EQ(p.E50.back().value, 0.02 + 0.02 * t);
+  EXPECT_DOUBLE_EQ(p.sixth.back().value, 1.0 + 7.0 * t);
+  EXPECT_DOUBLE_EQ(e.curve_depths.back(), 8.5 - 0.01);
+  EXPECT_EQ(e.curve_depths.size(), 10u);
+}
+
+TEST(EffectiveSoil, WaterTableInsideALayerLetsTheNextLayerApplyFromIt) {
+  // Excavation at 1; water table at 3; layers to 5 (18) and 9 (20).
+  SoilCase soil({layer(1, 5.0, {18, 20, 0, 0.01, 0, 0}), layer(1, 9.0, {20, 30, 0, 0.01, 0, 0})},
+                1.0, 40, 0.25);
+  soil.soil.DWTB = 3.0;
+  const Profile& g = soil.effective().profiles.unit_weight;
+  const double gw = static_cast<double>(9.81f);
+  const std::vector<ProfilePoint> expected{{0, 18}, {2, 18}, {2, 20 - gw}, {8, 20 - gw}};
+  ASSERT_EQ(g.size(), expected.size());
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    EXPECT_DOUBLE_EQ(g[i].depth, expected[i].depth) << i;
+    EXPECT_DOUBLE_EQ(g[i].value, expected[i].value) << i;
+  }
+}
+
+TEST(EffectiveSoil, WaterTableAtALayerBoundarySubmergesTheLowerTop) {
+  SoilCase soil({layer(1, 3.0, {18, 20, 0, 0.01, 0, 0}), layer(1, 9.0, {20, 30, 0, 0.01, 0, 0})},
+                1.0, 40, 0.25);
+  soil.soil.DWTB = 3.0;
+  const Profile& g = soil.effective().profiles.unit_weight;
+  const double gw = static_cast<double>(9.81f);
+  const std::vector<ProfilePoint> expected{{0, 18}, {2, 18}, {2, 20 - gw}, {8, 20 - gw}};
+  ASSERT_EQ(g.size(), expected.size());
+  for (std::size_t i = 0; i < g.size(); ++i) {
+    EXPECT_DOUBLE_EQ(g[i].depth, expected[i].depth) << i;
+    EXPECT_DOUBLE_EQ(g[i].value, expected[i].value) << i;
+  }
+}
+
+TEST(EffectiveSoil, LayerBottomsOutOfOrderAreRefused) {
+  SoilCase soil({layer(1, 6.0, kClay), layer(1, 4.0, kClay)}, 2.0, 40, 0.25);
+  const Generation g = generate_curves(soil.input);
+  ASSERT_TRUE(g.input_error.has_value());
+  EXPECT_NE(g.input_error->find("SOIL LAYER 2"), std::string::npos) << *g.input_error;
+}
+
+TEST(Multipliers, AutomaticSpacingFactorBetween1Point1And3Point1) {
+  common::Soil soil;
+  struct Case {
+    double r, expected;
+  } cases[] = {{1.0, 1.0}, {1.09, 1.0}, {1.1, 0.5292 * std::pow(1.1, 0.5659)},
+               {2.0, 0.5292 * std::pow(2.0, 0.5659)}, {3.1, 1.0}, {5.0, 1.0}};
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(p_multiplier(soil, c.r, 5.0, 2.0), c.expected) << c.r;
+    EXPECT_DOUBLE_EQ(p_multiplier(soil, c.r, 1.0, 2.0), 1.0) << "above the excavation " << c.r;
+  }
+  soil.WA = 3.0;
+  soil.WP = 1.5;
+  EXPECT_DOUBLE_EQ(spacing_ratio(soil), 2.0);
+  soil.WA = 1.0;
+  EXPECT_DOUBLE_EQ(spacing_ratio(soil), 1.0);
+  soil.WP = 0.0;
+  EXPECT_DOUBLE_EQ(spacing_ratio(soil), 1.0);
+}
+
+TEST(Multipliers, TableFactorsInterpolateAndTakeTheLowerRowOfAStep) {
+  common::Soil soil;
+  soil.modifications = {{2.0, 0.5, 2.0}, {4.0, 0.7, 1.0}, {4.0, 0.9, 3.0}, {8.0, 0.5, 1.0}};
+  const double automatic = 0.5292 * std::pow(2.0, 0.5659);
+  struct Case {
+    double X, p, y;
+  } cases[] = {{1.0, 1.0, 1.0}, {2.0, 0.5, 2.0}, {3.0, 0.6, 1.5}, {4.0, 0.9, 3.0},
+               {6.0, 0.7, 2.0}, {8.0, 0.5, 1.0}, {9.0, 1.0, 1.0}};
+  for (const Case& c : cases) {
+    soil.KPYMOD = 0;  // the table alone
+    EXPECT_NEAR(p_multiplier(soil, 2.0, c.X, 0.0), c.p, 1e-12) << c.X;
+    soil.KPYMOD = 1;  // the automatic factor as well
+    EXPECT_NEAR(p_multiplier(soil, 2.0, c.X, 0.0), c.p * automatic, 1e-12) << c.X;
+    EXPECT_NEAR(y_multiplier(soil, c.X), c.y, 1e-12) << c.X;
+  }
+  soil.modifications.resize(1);
+  soil.KPYMOD = 0;
+  EXPECT_EQ(p_multiplier(soil, 2.0, 2.0, 0.0), 1.0);  // a single row: no table factor
+  EXPECT_EQ(y_multiplier(soil, 2.0), 1.0);
+}
+
+TEST(AssignCurves, EachLayerItsOwnFiveCurves) {
+  SoilCase soil({layer(1, 4.0, kClay), layer(1, 6.0, kClay), layer(1, 9.0, kClay)}, 2.0, 40, 0.25);
+  const EffectiveSoil e = soil.effective();
+  const std::vector<CurveRange> ranges = assign_curves(e.profiles.layers, e.curve_depths);
+  ASSERT_EQ(ranges.size(), 3u);
+  for (int L = 0; L < 3; ++L) {
+    EXPECT_EQ(ranges[static_cast<std::size_t>(L)].first, 5 * L);
+    EXPECT_EQ(ranges[static_cast<std::size_t>(L)].last, 5 * L + 4);
+  }
+}
+
+TEST(Generation, TypesWithoutAFamilyEndWithAMessageNamingTheLayer) {
+  struct Case {
+    int type;
+    const char* words;
+  } cases[] = {{2, "STIFF CLAY WITH FREE WATER"}, {3, "STIFF CLAY WITHOUT FREE WATER"},
+               {5, "SILT"}, {6, "ROCK"}, {7, "WEAK ROCK"}};
+  for (const Case& c : cases) {
+    SoilCase soil({layer(1, 4.0, kClay), layer(c.type, 8.0, kClay)}, 2.0, 40, 0.25);
+    const Generation g = generate_curves(soil.input);
+    ASSERT_TRUE(g.input_error.has_value()) << c.type;
+    EXPECT_EQ(*g.input_error, std::string("ERROR -- SOIL LAYER 2 IS OF SOIL TYPE ") +
+                                  std::to_string(c.type) + " (" + c.words +
+                                  "): ITS P-Y CURVES ARE NOT AVAILABLE IN THIS VERSION");
+    EXPECT_EQ(g.curves.size(), 5u) << "the first layer's curves come first";
+  }
+}
+
+TEST(Generation, UnknownTypeCodesAreSoftClay) {
+  SoilCase clay({layer(1, 8.0, kClay)}, 2.0, 40, 0.25);
+  SoilCase other({layer(9, 8.0, kClay)}, 2.0, 40, 0.25);
+  const Generation a = generate_curves(clay.input), b = generate_curves(other.input);
+  ASSERT_TRUE(a.complete());
+  ASSERT_TRUE(b.complete());
+  ASSERT_EQ(a.curves.size(), b.curves.size());
+  for (std::size_t i = 0; i < a.curves.size(); ++i) {
+    EXPECT_EQ(a.curves[i].excavation.curve.p, b.curves[i].excavation.curve.p);
+    EXPECT_EQ(a.curves[i].backfill.curve.p, b.curves[i].backfill.curve.p);
+  }
+}
+
+TEST(Generation, MultipliersScaleBothSidesAtTheDepthFromTheTop) {
+  SoilCase plain({layer(1, 8.0, kClay)}, 2.0, 40, 0.25);
+  SoilCase scaled({layer(1, 8.0, kClay)}, 2.0, 40, 0.25);
+  scaled.soil.modifications = {{0.0, 0.5, 2.0}, {20.0, 0.5, 2.0}};
+  const Generation a = generate_curves(plain.input), b = generate_curves(scaled.input);
+  ASSERT_EQ(a.curves.size(), 5u);
+  ASSERT_EQ(b.curves.size(), 5u);
+  EXPECT_DOUBLE_EQ(b.curves[2].X, 2.0 + 3.0);
+  for (std::size_t k = 0; k < 17; ++k) {
+    EXPECT_DOUBLE_EQ(b.curves[2].backfill.curve.p[k], 0.5 * a.curves[2].backfill.curve.p[k]);
+    EXPECT_DOUBLE_EQ(b.curves[2].excavation.curve.y[k], 2.0 * a.curves[2].excavation.curve.y[k]);
+  }
+  EXPECT_EQ(b.curves[2].excavation.p_multiplier, 0.5);
+  EXPECT_EQ(b.curves[2].excavation.y_multiplier, 2.0);
+}
+
+TEST(Generation, SoftClayWithoutAStrainFactorIsRefused) {
+  SoilCase soil({layer(1, 8.0, {17, 20, 0, 0, 0, 0})}, 2.0, 40, 0.25);
+  const Generation g = generate_curves(soil.input);
+  ASSERT_TRUE(g.input_error.has_value());
+  EXPECT_NE(g.input_error->find("SOIL LAYER 1 (SOFT CLAY)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumbor::soil
