@@ -1,0 +1,29 @@
+#include "soil/rock.h"
+
+#include <cstddef>
+
+namespace lumbor::soil {
+
+RockCurve rock_curve(double c, double b) {
+  RockCurve out;
+  out.Es = 2000.0 * c;
+  out.y1 = 0.0004 * b;
+  out.p1 = out.Es * out.y1;
+  out.yu = (b * c - out.p1) / (100.0 * c) + out.y1;
+  for (std::size_t j = 0; j < out.y.size(); ++j) {
+    // j/15 is exactly 1 at the 16th point, which so lies exactly at yu.
+    const double y = out.yu * (static_cast<double>(j) / 15.0);
+    out.y[j] = y;
+    if (y < out.y1) {
+      out.p[j] = out.Es * y;
+    } else if (y < out.yu) {
+      out.p[j] = out.p1 + 100.0 * c * (y - out.y1);
+    } else {
+      // The strong-rock criterion holds its resistance beyond the second segment.
+      out.p[j] = b * c;
+    }
+  }
+  return out;
+}
+
+}  // namespace lumbor::soil

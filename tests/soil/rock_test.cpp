@@ -1,0 +1,42 @@
+// Rock: the two segments and the resistance b·c from yu on, worked out by hand
+// for a 24-in socket in rock of compressive strength 1000 (c = 500).
+#include "soil/rock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+namespace lumbor::soil {
+namespace {
+
+TEST(RockCurve, TwoSegmentsThenBc) {
+  // Es = 2000·500 = 1e6, y1 = 0.0004·24 = 0.0096, p1 = 9600, b·c = 12000,
+  // yu = (12000 - 9600)/(100·500) + 0.0096 = 0.0576 = 0.0024·b; steps of 0.00384.
+  const auto curve = rock_curve(500.0, 24.0);
+  EXPECT_DOUBLE_EQ(curve.Es, 1e6);
+  EXPECT_DOUBLE_EQ(curve.y1, 0.0096);
+  EXPECT_DOUBLE_EQ(curve.p1, 9600.0);
+  EXPECT_DOUBLE_EQ(curve.yu, 0.0576);
+  for (std::size_t j = 0; j < 17; ++j) {
+    SCOPED_TRACE(j + 1);
+    const double jd = static_cast<double>(j);
+    EXPECT_NEAR(curve.y[j], 0.00384 * jd, 1e-15);
+    // First segment 1e6·y below 0.0096 (j = 0 to 2); then 9600 + 50000·(y - 0.0096)
+    // = 9120 + 192·j; b·c = 12000 from yu (j = 15) on.
+    const double p = j <= 2 ? 3840.0 * jd : j < 15 ? 9120.0 + 192.0 * jd : 12000.0;
+    EXPECT_NEAR(curve.p[j], p, 1e-9);
+  }
+  EXPECT_EQ(curve.y[15], curve.yu);  // the 16th point lies exactly at yu
+}
+
+TEST(RockCurve, ShapeScalesWithStrengthAndWidth) {
+  // yu = 0.0024·b whatever c; every p is proportional to c.
+  const auto weak = rock_curve(2.0, 0.6);
+  const auto strong = rock_curve(20.0, 0.6);
+  EXPECT_DOUBLE_EQ(weak.yu, 0.0024 * 0.6);
+  for (std::size_t j = 0; j < 17; ++j) EXPECT_NEAR(strong.p[j], 10.0 * weak.p[j], 1e-12);
+  EXPECT_DOUBLE_EQ(weak.p[16], 0.6 * 2.0);
+}
+
+}  // namespace
+}  // namespace lumbor::soil
