@@ -1,0 +1,184 @@
+#include "soil/silt.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+
+namespace lumbor::soil {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kWallFriction = 0.17453333;  // 10 degrees
+constexpr double kCosWallFriction = 0.98480768;
+
+struct Frictional {
+  double wedge = 0.0, flow = 0.0;
+};
+
+Frictional frictional_resistance(const SiltSide& s) {
+  const double phi = s.phi, x = s.x, b = s.b, gamma = s.gamma_a;
+  const double alpha = phi / 2.0, beta = kPi / 4.0 + phi / 2.0, K0 = 0.4;
+  const double tan_half = std::tan(kPi / 4.0 - phi / 2.0);
+  const double Ka = tan_half * tan_half;
+  const double tan_beta = std::tan(beta), tan_bp = std::tan(beta - phi);
+  const double tan_alpha = std::tan(alpha), tan_phi = std::tan(phi), sin_beta = std::sin(beta);
+  Frictional out;
+  out.wedge = gamma * x *
+              (K0 * x * tan_phi * sin_beta / (tan_bp * std::cos(alpha)) +
+               tan_beta / tan_bp * (b + x * tan_beta * tan_alpha) +
+               K0 * x * tan_beta * (tan_phi * sin_beta - tan_alpha) - Ka * b);
+  const double tan4 = std::pow(tan_beta, 4.0);
+  out.flow = (Ka * (tan4 * tan4 - 1.0) + K0 * tan_phi * tan4) * b * gamma * x;
+
+  if (s.excavation_side && std::fabs(s.theta) > 1e-15) {
+    const double t = std::tan(std::fabs(s.theta));
+    const double denominator = 1.0 + t * tan_beta;
+    if (denominator <= 1e-10 && s.theta > 1e-10) {
+      // The sloping wedge does not form: the flow around the element governs.
+      out.wedge = out.flow;
+      return out;
+    }
+    const double f = 1.0 / denominator;
+    const double g = t * tan_beta * f;
+    const double h = 4.0 * g * g * g - 3.0 * g * g + 1.0;
+    out.wedge = gamma * x *
+                (tan_beta / tan_bp * (x * tan_alpha * tan_beta * f + b) * f - Ka * b +
+                 h * K0 * x * tan_phi * sin_beta / (tan_bp * std::cos(alpha)) +
+                 h * K0 * x * tan_beta * (tan_phi * sin_beta - tan_alpha));
+  }
+  return out;
+}
+
+}  // namespace
+
+double silt_continuous_wall_coefficient(double phi, double theta) {
+  const double radicand = std::sin(phi + kWallFriction) * std::sin(phi - theta) /
+                          (kCosWallFriction * std::cos(theta));
+  if (radicand < 0.0) return -1.0;
+  const double root = 1.0 - std::sqrt(radicand);
+  const double cos_phi = std::cos(phi);
+  return cos_phi * cos_phi / (kCosWallFriction * root * root);
+}
+
+SiltCurve silt_curve(const SiltSide& s) {
+  SiltCurve out;
+  const double b = s.b, c = s.c, x = s.x;
+  const bool sloped = s.excavation_side && s.theta > 1e-20;
+  const double slope_factor = sloped ? 1.0 / (1.0 + std::tan(s.theta)) : 1.0;
+
+  const Frictional friction = frictional_resistance(s);
+  out.pst = friction.wedge;
+  out.psd = friction.flow;
+  if (s.r < 1.1) {
+    const double Kp =
+        silt_continuous_wall_coefficient(s.phi, s.excavation_side ? s.theta : 0.0);
+    if (Kp < 0.0) throw std::domain_error("slope steeper than the friction angle");
+    out.p_phi = s.excavation_side ? b * s.gamma_a * s.Dp * Kp : s.sigma_v * Kp * b;
+    out.pc = 2.0 * c * b * std::sqrt(Kp) * slope_factor;
+  } else {
+    out.p_phi = std::min(out.pst, out.psd);
+    // Without cohesion the bearing factor has no meaning and the clay part is 0.
+    const double Np = c > 0.0 ? (s.gamma_a * x / c + 3.0 + 0.5 * x / b) * slope_factor : 0.0;
+    out.pc = Np >= 9.0 ? 9.0 * c * b : Np * c * b;
+  }
+  out.pu = s.A * out.p_phi + out.pc;
+  out.pm = s.B * out.p_phi + out.pc;
+
+  double ym = s.w / 60.0, yu = 3.0 * s.w / 80.0;
+  const double pu = out.pu, pm = out.pm, kx = s.k * x;
+  const bool resists = x > 0.0 && kx > 0.0 && pm > 0.0;
+  // The parabola p = C·y^(1/n) through (ym, pm) with the slope m of the
+  // straight segment there; 1/n stays finite when pu = pm (no friction).
+  double m = 0.0, inv_n = 0.0, C = 0.0, yk = 2.0 * s.w;
+  if (resists) {
+    m = (pu - pm) / (yu - ym);
+    inv_n = std::fabs(m) * ym / pm;
+    C = pm / std::pow(ym, inv_n);
+    yk = std::pow(C / kx, 1.0 / (1.0 - inv_n));
+  }
+  std::array<double, 17>& y = out.y;
+  double yi = 0.0, yp = 0.0;
+  out.shape = SiltShape::SandShape;
+  if (resists && !(yk >= 0.0 && yk < ym)) {
+    yi = (pm - ym * m) / (kx - m);
+    yp = pu / kx;
+    if (yi >= ym && yi < yu) {
+      out.shape = SiltShape::Trilinear;
+    } else if (yu <= yp) {
+      out.shape = SiltShape::Bilinear;
+    }
+  }
+
+  switch (out.shape) {
+    case SiltShape::SandShape: {
+      if (resists && yk > yu) {
+        // The initial line meets the curve beyond yu: the points are spread
+        // over the line up to where it reaches pu.
+        ym = (ym / yu) * (pu / kx);
+        yk = ym / 10.0;
+        yu = pu / kx;
+      }
+      const double y1 = yk <= ym && yk <= ym / 5.0 ? yk : ym / 10.0;
+      y[0] = 0.0;
+      y[1] = y1 / 2.0;
+      y[2] = y1;
+      for (std::size_t j = 1; j <= 9; ++j) {
+        y[2 + j] = y1 + static_cast<double>(j) * (ym - y1) / 10.0;
+      }
+      y[12] = ym;
+      y[13] = (yu + 2.0 * ym) / 3.0;
+      y[14] = (2.0 * yu + ym) / 3.0;
+      y[15] = yu;
+      y[16] = 1.2 * yu;
+      for (std::size_t i = 0; i < y.size(); ++i) {
+        const double yy = y[i];
+        double p = 0.0;
+        if (resists) {
+          if (yy >= ym) {
+            p = yy < yu ? pm + m * (yy - ym) : pu;
+          } else if (yy <= yk) {
+            p = kx * yy;
+          } else {
+            p = C * std::pow(yy, inv_n);
+          }
+          p = std::min(p, kx * yy);
+        }
+        out.p[i] = p;
+      }
+      break;
+    }
+    case SiltShape::Trilinear: {
+      constexpr std::array<double, 9> kEighths = {0, 1, 2, 3, 4, 5, 7, 8, 8};
+      for (std::size_t i = 0; i < kEighths.size(); ++i) y[i] = yi * (kEighths[i] / 8.0);
+      for (std::size_t j = 1; j <= 5; ++j) {
+        y[8 + j] = yi + static_cast<double>(j) * (yu - yi) / 6.0;
+      }
+      y[14] = yu;
+      y[15] = 1.1 * yu;
+      y[16] = 1.2 * yu;
+      for (std::size_t i = 0; i < y.size(); ++i) {
+        const double yy = y[i];
+        const double p = yy <= yi ? kx * yy : yy <= yu ? kx * yi + m * (yy - yi) : pu;
+        out.p[i] = std::min(p, kx * yy);
+      }
+      break;
+    }
+    case SiltShape::Bilinear: {
+      for (std::size_t j = 0; j <= 12; ++j) y[j] = yp * (static_cast<double>(j) / 12.0);
+      y[13] = 1.05 * yp;
+      y[14] = 1.1 * yp;
+      y[15] = 1.15 * yp;
+      y[16] = 1.2 * yp;
+      for (std::size_t i = 0; i < y.size(); ++i) {
+        out.p[i] = std::min(y[i] <= yp ? kx * y[i] : pu, kx * y[i]);
+      }
+      break;
+    }
+  }
+  out.ym = ym;
+  out.yu = yu;
+  return out;
+}
+
+}  // namespace lumbor::soil
