@@ -43,7 +43,7 @@ void BM_WholeRun(benchmark::State& state) {
   std::ofstream(dir / "job.dat") << wall_input(static_cast<int>(state.range(0)), 200);
   std::ostringstream console;
   for (auto _ : state) {
-    lumbor::engine::Run run(dir, console);
+    lumbor::engine::Run run(dir, console, lumbor::engine::AnalysisInstant::fixed(0));
     benchmark::DoNotOptimize(run.execute());
   }
   fs::remove_all(dir);

@@ -1,6 +1,5 @@
 #include "engine/report_framing.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "common/format.h"
@@ -22,24 +21,6 @@ void file_line(common::ReportWriter& report, std::string_view label, const std::
 }
 
 }  // namespace
-
-std::tm analysis_time() {
-  std::tm result{};
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != '\0') {
-    char* end = nullptr;
-    const long long seconds = std::strtoll(epoch, &end, 10);
-    // An instant the calendar cannot show (beyond the years an int holds)
-    // falls back to the clock.
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    if (end != nullptr && *end == '\0' && gmtime_r(&t, &result) != nullptr) return result;
-  }
-  const std::time_t now = std::time(nullptr);
-  if (localtime_r(&now, &result) == nullptr) {
-    result = std::tm{};
-    result.tm_mon = -1;  // no date known: the header leaves the date line out
-  }
-  return result;
-}
 
 void write_report_header(common::ReportWriter& report, const RunControl& names, const std::tm& when) {
   const std::string equals = "     " + std::string(73, '=');

@@ -9,10 +9,6 @@
 
 namespace lumbor::engine {
 
-// The instant shown in the header: SOURCE_DATE_EPOCH when set (so that reports
-// can be reproduced byte for byte, shown in UTC), else the local date and time.
-std::tm analysis_time();
-
 void write_report_header(common::ReportWriter& report, const RunControl& names, const std::tm& when);
 
 struct HeadingInput {

@@ -8,6 +8,7 @@
 #include "engine/report_framing.h"
 #include "engine/steps.h"
 #include "input/control.h"
+#include "lumbor/lumbor.h"
 
 namespace lumbor::engine {
 namespace {
@@ -19,8 +20,8 @@ std::filesystem::path resolve(const std::filesystem::path& directory, const std:
 
 }  // namespace
 
-Run::Run(std::filesystem::path directory, std::ostream& console)
-    : directory_(std::move(directory)), console_(console) {}
+Run::Run(std::filesystem::path directory, std::ostream& console, AnalysisInstant instant)
+    : directory_(std::move(directory)), console_(console), instant_(instant) {}
 
 bool Run::open_files() {
   const auto cannot = [this](std::string reason) {
@@ -68,7 +69,7 @@ bool Run::open_files() {
 }
 
 int Run::execute() {
-  if (!open_files()) return 2;
+  if (!open_files()) return LUMBOR_NOT_RUN;
   end_ = RunEnd::Finished;
   try {
     try {
@@ -103,13 +104,13 @@ int Run::execute() {
     report_file_.close();
     plot_file_.close();
     log_file_.close();
-    return 2;
+    return LUMBOR_NOT_RUN;
   }
   if (!files_written_cleanly()) {
     end_ = RunEnd::WriteFailed;
-    return 2;
+    return LUMBOR_NOT_RUN;
   }
-  return 0;
+  return LUMBOR_RUN_ENDED;
 }
 
 void Run::problem_pass() {
@@ -126,7 +127,7 @@ void Run::problem_pass() {
   input::read_control_record_1(reader, control);
 
   if (problem_counter_ > 1) report_.empty_lines(2);
-  write_report_header(report_, names_, analysis_time());
+  write_report_header(report_, names_, instant_.when());
   Problem problem{reader, report_, log_, plot_file_, console_, data_,
                   common::UnitSystem::of(control.IUNIT), solver_, w_, names_, directory_,
                   HeadingInput{problem_counter_, control.NSTAGE, title, run_title_}};

@@ -11,19 +11,31 @@
 #include "common/free_reader.h"
 #include "common/report_writer.h"
 #include "common/station_array.h"
+#include "engine/analysis_instant.h"
 #include "engine/run_control.h"
 #include "solver/difference_solver.h"
 
 namespace lumbor::engine {
 
 // How a run ended, for hosts that want more than the entry point's code.
-enum class RunEnd { Finished, InputError, NegativeCount, Stopped, NotStarted, WriteFailed };
+// `Unexpected` is set only by the guarded entry (engine/guarded_run.h), for a
+// failure that the run itself did not expect.
+enum class RunEnd {
+  Finished,
+  InputError,
+  NegativeCount,
+  Stopped,
+  NotStarted,
+  WriteFailed,
+  Unexpected
+};
 
 class Run {
  public:
   // `directory` holds NAMES.dat; relative file names resolve against it.
-  // `console` receives the few console lines of a run.
-  Run(std::filesystem::path directory, std::ostream& console);
+  // `console` receives the few console lines of a run; `instant` is the date
+  // and time the report headers show.
+  Run(std::filesystem::path directory, std::ostream& console, AnalysisInstant instant);
   virtual ~Run() = default;
 
   // Performs the run. Returns 0 when it ended (finished or ended by an input
@@ -46,6 +58,7 @@ class Run {
 
   std::filesystem::path directory_;
   std::ostream& console_;
+  AnalysisInstant instant_;
   RunControl names_;
   std::ifstream input_file_;
   std::ofstream report_file_, plot_file_, log_file_;

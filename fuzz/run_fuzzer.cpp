@@ -77,8 +77,6 @@ bool make_work_directory() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // A fixed analysis time keeps the report header out of the clock.
-  setenv("SOURCE_DATE_EPOCH", "0", 1);
   if (!make_work_directory()) abort();
   return 0;
 }
@@ -91,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   NullBuffer null_buffer;
   std::ostream console(&null_buffer);
-  lumbor::engine::Run run(work_directory(), console);
+  // A fixed analysis time keeps the report header out of the clock.
+  lumbor::engine::Run run(work_directory(), console, lumbor::engine::AnalysisInstant::fixed(0));
   run.execute();
   return 0;
 }

@@ -2,15 +2,13 @@
 
 #include <stdlib.h>
 
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "engine/run.h"
-#include "lumbor/lumbor.h"
+#include "engine/guarded_run.h"
 
 namespace lumbor::host {
 namespace fs = std::filesystem;
@@ -25,7 +23,8 @@ void usage(std::ostream& out) {
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR).\n"
          "Exit codes: 0 the run ended normally; 1 wrong arguments; 2 the input had an\n"
-         "error (see the report); 3 the run stopped; 4 a file could not be opened or written.\n";
+         "error (see the report); 3 the run stopped; 4 a file could not be opened or written;\n"
+         "5 the run ended on a failure it did not expect (the console says why).\n";
 }
 
 // A private working directory, removed with everything in it when the run is over.
@@ -106,47 +105,61 @@ int analyse_file(const std::string& input_arg, const std::string& out_dir_arg, s
     }
   }
 
-  engine::Run run(work.path(), err);
-  try {
-    run.execute();
-  } catch (const std::exception& e) {
-    // The engine's own firewall is ILUMBOR; this host calls the run directly.
-    err << "lumbor: the run ended unexpectedly: " << e.what() << "\n";
-    return kExitInputError;
-  } catch (...) {
-    err << "lumbor: the run ended unexpectedly\n";
-    return kExitInputError;
-  }
-  switch (run.end()) {
+  const engine::RunOutcome outcome =
+      engine::run_guarded(work.path(), err, engine::AnalysisInstant::from_environment());
+  switch (outcome.end) {
     case engine::RunEnd::Finished:
     case engine::RunEnd::NegativeCount:
       out << "Report: " << report.string() << "\n";
-      out << (run.end() == engine::RunEnd::Finished
+      out << (outcome.end == engine::RunEnd::Finished
                   ? "The run ended normally.\n"
                   : "The run ended at a negative count in the input, as the input asks.\n");
-      return kExitFinished;
+      break;
     case engine::RunEnd::InputError:
       out << "Report: " << report.string() << "\n";
-      err << "lumbor: the input has an error: " << run.end_text() << "\n";
-      return kExitInputError;
+      err << "lumbor: the input has an error: " << outcome.text << "\n";
+      break;
     case engine::RunEnd::Stopped:
       out << "Report: " << report.string() << "\n";
-      err << "lumbor: the run stopped (code " << (run.end_text().empty() ? "none" : run.end_text())
+      err << "lumbor: the run stopped (code " << (outcome.text.empty() ? "none" : outcome.text)
           << "); the report holds the data read up to the stop\n";
-      return kExitStopped;
+      break;
     case engine::RunEnd::NotStarted:
     case engine::RunEnd::WriteFailed:
-      // The engine has already said on the console which file failed.
-      return kExitFileError;
+    case engine::RunEnd::Unexpected:
+      // The engine has already said on the console what failed.
+      break;
   }
-  return kExitFileError;
+  return exit_code(outcome.end);
 }
 
 }  // namespace
 
+int exit_code(engine::RunEnd end) {
+  switch (end) {
+    case engine::RunEnd::Finished:
+    case engine::RunEnd::NegativeCount:
+      return kExitFinished;
+    case engine::RunEnd::InputError:
+      return kExitInputError;
+    case engine::RunEnd::Stopped:
+      return kExitStopped;
+    case engine::RunEnd::NotStarted:
+    case engine::RunEnd::WriteFailed:
+      return kExitFileError;
+    case engine::RunEnd::Unexpected:
+      return kExitUnexpected;
+  }
+  return kExitUnexpected;
+}
+
 int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.empty()) return ILUMBOR(LUMBOR_INTERFACE_A, LUMBOR_INTERFACE_B);
+  // Without an argument the host is a front end like any other: the exit code
+  // is the entry point's return code.
+  if (args.empty()) {
+    return engine::run_guarded(".", err, engine::AnalysisInstant::from_environment()).code;
+  }
   std::string input, out_dir;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];

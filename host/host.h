@@ -4,6 +4,8 @@
 // written beside it.
 #include <ostream>
 
+#include "engine/run.h"
+
 namespace lumbor::host {
 
 // Exit codes of the command-line program.
@@ -12,6 +14,10 @@ inline constexpr int kExitUsage = 1;        // wrong arguments
 inline constexpr int kExitInputError = 2;   // the input had an error (its message is in the report)
 inline constexpr int kExitStopped = 3;      // the run stopped
 inline constexpr int kExitFileError = 4;    // a file could not be opened or written
+inline constexpr int kExitUnexpected = 5;   // the run ended on a failure it did not expect
+
+// The exit code of `lumbor INPUT` for a run that ended as `end`.
+int exit_code(engine::RunEnd end);
 
 int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

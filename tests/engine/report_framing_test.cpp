@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <sstream>
 
 namespace lumbor::engine {
@@ -52,29 +51,6 @@ TEST(ReportHeader, NoDateLineForAMonthOutOfRange) {
   common::ReportWriter report(os);
   write_report_header(report, RunControl{}, t);
   EXPECT_EQ(os.str().find("Date:"), std::string::npos);
-}
-
-TEST(ReportHeader, SourceDateEpochFixesTheInstant) {
-  ::setenv("SOURCE_DATE_EPOCH", "1709802330", 1);  // 2024-03-07 09:05:30 UTC
-  const std::tm t = analysis_time();
-  ::unsetenv("SOURCE_DATE_EPOCH");
-  EXPECT_EQ(t.tm_year, 124);
-  EXPECT_EQ(t.tm_mon, 2);
-  EXPECT_EQ(t.tm_mday, 7);
-  EXPECT_EQ(t.tm_hour, 9);
-  EXPECT_EQ(t.tm_min, 5);
-  EXPECT_EQ(t.tm_sec, 30);
-}
-
-TEST(ReportHeader, SourceDateEpochBeyondTheCalendarFallsBackToTheClock) {
-  // 10^17 seconds is some three thousand million years: no calendar year of an int.
-  ::setenv("SOURCE_DATE_EPOCH", "100000000000000000", 1);
-  const std::tm t = analysis_time();
-  ::unsetenv("SOURCE_DATE_EPOCH");
-  EXPECT_GE(t.tm_year, 124);  // this run is later than 2024
-  EXPECT_GE(t.tm_mday, 1);
-  EXPECT_GE(t.tm_mon, 0);
-  EXPECT_LE(t.tm_mon, 11);
 }
 
 struct HeadingCase {

@@ -2,6 +2,7 @@
 // A private directory holding NAMES.dat and an input data file, in which a run
 // of the engine is made and its files are read back.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,15 +13,21 @@
 
 namespace lumbor::testing_support {
 
+// 2024-03-07 09:05:30 UTC: the instant the report headers of the tests show.
+inline constexpr std::time_t kTestInstant = 1709802330;
+
 class RunDirectory {
  public:
   RunDirectory() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = std::filesystem::temp_directory_path() /
-           (std::string("lumbor-run-") + info->test_suite_name() + "-" + info->name());
-    for (char& c : const_cast<std::string&>(dir_.native())) {
-      if (c == '<' || c == '>' || c == ',') c = '_';
+    // One directory per test and process, also for the cases of a parameterised
+    // test, so that test runs of two build trees never share one.
+    std::string name = std::string("lumbor-run-") + std::to_string(::getpid()) + "-" +
+                       info->test_suite_name() + "-" + info->name();
+    for (char& c : name) {
+      if (c == '<' || c == '>' || c == ',' || c == '/') c = '_';
     }
+    dir_ = std::filesystem::temp_directory_path() / name;
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
@@ -42,7 +49,7 @@ class RunDirectory {
   int run(const std::string& input) {
     write("NAMES.dat", "TEST 1.0\njob.dat\njob.out\njob.plt\njob.log\npy.tmp\nep.tmp\n");
     write("job.dat", input);
-    engine::Run run(dir_, console_);
+    engine::Run run(dir_, console_, engine::AnalysisInstant::fixed(kTestInstant));
     const int code = run.execute();
     end_ = run.end();
     return code;

@@ -35,8 +35,6 @@ std::string problem(const std::string& title, int nsds, int nstage, const std::s
 
 class RunTest : public ::testing::Test {
  protected:
-  void SetUp() override { ::setenv("SOURCE_DATE_EPOCH", "1709802330", 1); }
-  void TearDown() override { ::unsetenv("SOURCE_DATE_EPOCH"); }
   RunDirectory dir;
 };
 
@@ -189,7 +187,7 @@ TEST_F(RunTest, NegativeMaxitEndsWithoutMessageAfterTheHeightBlock) {
 }
 
 TEST_F(RunTest, MissingRunControlFileRunsNothing) {
-  engine::Run run(dir.path(), std::cerr);
+  engine::Run run(dir.path(), std::cerr, AnalysisInstant::local_clock());
   EXPECT_EQ(run.execute(), 2);
   EXPECT_EQ(run.end(), RunEnd::NotStarted);
 }
@@ -204,7 +202,7 @@ TEST_F(RunTest, MissingInputFileOpensNoOutput) {
   for (const auto& c : cases) {
     dir.write("NAMES.dat", "V\n" + c.name + "\njob.out\njob.plt\njob.log\n");
     std::ostringstream console;
-    engine::Run run(dir.path(), console);
+    engine::Run run(dir.path(), console, AnalysisInstant::local_clock());
     EXPECT_EQ(run.execute(), 2);
     EXPECT_EQ(console.str(), " lumbor: cannot open the input data file " + c.shown + "\n");
     EXPECT_FALSE(dir.exists("job.out"));
@@ -230,7 +228,7 @@ TEST_F(RunTest, AnOutputNamedLikeTheInputRunsNothingAndKeepsTheInput) {
     dir.write("NAMES.dat", c.names_dat);
     dir.write("job.dat", input);
     std::ostringstream console;
-    engine::Run run(dir.path(), console);
+    engine::Run run(dir.path(), console, AnalysisInstant::local_clock());
     EXPECT_EQ(run.execute(), 2);
     EXPECT_EQ(run.end(), RunEnd::NotStarted);
     EXPECT_EQ(dir.read("job.dat"), input);
@@ -287,7 +285,7 @@ TEST(RunStop, ReturnsTwoWithTheFilesClosedAndNoClosingLine) {
   dir.write("NAMES.dat", "V\njob.dat\njob.out\njob.plt\njob.log\n");
   dir.write("job.dat", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12.0 10 0.001 0 12 120 5 0 0\n0\n");
   std::ostringstream console;
-  StoppingRun run(dir.path(), console);
+  StoppingRun run(dir.path(), console, AnalysisInstant::local_clock());
   EXPECT_EQ(run.execute(), 2);
   EXPECT_EQ(run.end(), RunEnd::Stopped);
   EXPECT_EQ(console.str(), "STOP 2\n");
@@ -327,7 +325,6 @@ std::vector<std::string> block_headers(const std::string& plot) {
 }
 
 TEST(RunPlotBlocks, BlockCountsFollowStagesAndLongTerm) {
-  ::setenv("SOURCE_DATE_EPOCH", "0", 1);
   struct Case {
     std::string input;
     std::vector<std::string> headers;
@@ -344,7 +341,6 @@ TEST(RunPlotBlocks, BlockCountsFollowStagesAndLongTerm) {
     ASSERT_EQ(dir.run(c.input), 0);
     EXPECT_EQ(block_headers(dir.plot()), c.headers) << dir.plot();
   }
-  ::unsetenv("SOURCE_DATE_EPOCH");
 }
 
 }  // namespace

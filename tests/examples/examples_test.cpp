@@ -62,11 +62,10 @@ TEST_P(Example, MatchesItsReviewedFiles) {
                                     << stem << ".plt\n"
                                     << stem << ".log\n"
                                     << "py.tmp\nep.tmp\n";
-  ::setenv("SOURCE_DATE_EPOCH", "1709802330", 1);
+  // The reviewed reports were made at 2024-03-07 09:05:30 UTC.
   std::ostringstream console;
-  engine::Run run(work, console);
+  engine::Run run(work, console, engine::AnalysisInstant::fixed(1709802330));
   const int code = run.execute();
-  ::unsetenv("SOURCE_DATE_EPOCH");
   EXPECT_EQ(code, 0) << console.str();
 
   const bool regenerate = std::getenv("LUMBOR_REGENERATE") != nullptr;

@@ -1,6 +1,7 @@
 #include "host/host.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,9 +16,13 @@ namespace fs = std::filesystem;
 class HostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("lumbor-host-") +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // One directory per test and process, also for the cases of a parameterised test.
+    std::string name = std::string("lumbor-host-") + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir_ = fs::temp_directory_path() / name;
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "out");
   }
@@ -100,24 +105,64 @@ struct ArgCase {
   const char* name;
   std::vector<std::string> args;
   int code;
+  std::string said;  // what the console's error stream says; empty: nothing
 };
 
 class HostArguments : public HostTest, public ::testing::WithParamInterface<ArgCase> {};
 
-TEST_P(HostArguments, ExitCodes) { EXPECT_EQ(run(GetParam().args), GetParam().code); }
+TEST_P(HostArguments, ExitCodesAndWhy) {
+  const ArgCase& c = GetParam();
+  EXPECT_EQ(run(c.args), c.code);
+  if (c.said.empty()) {
+    EXPECT_EQ(err_.str(), "");
+  } else {
+    EXPECT_NE(err_.str().find(c.said), std::string::npos) << err_.str();
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostArguments,
-    ::testing::Values(ArgCase{"Help", {"--help"}, kExitFinished},
-                      ArgCase{"Version", {"--version"}, kExitFinished},
-                      ArgCase{"UnknownOption", {"--fast"}, kExitUsage},
-                      ArgCase{"OutDirWithoutValue", {"x.dat", "--out-dir"}, kExitUsage},
-                      ArgCase{"TwoInputs", {"a.dat", "b.dat"}, kExitUsage},
-                      ArgCase{"MissingInput", {"/nonexistent/job.dat"}, kExitFileError},
-                      ArgCase{"MissingOutDir",
-                              {"--out-dir", "/nonexistent/dir", "/etc/hostname"},
-                              kExitFileError}),
+    ::testing::Values(
+        ArgCase{"Help", {"--help"}, kExitFinished, ""},
+        ArgCase{"Version", {"--version"}, kExitFinished, ""},
+        ArgCase{"UnknownOption", {"--fast"}, kExitUsage, "unknown option --fast"},
+        ArgCase{"OutDirWithoutValue", {"x.dat", "--out-dir"}, kExitUsage, "--out-dir needs"},
+        ArgCase{"TwoInputs", {"a.dat", "b.dat"}, kExitUsage, "only one input data file"},
+        ArgCase{"MissingInput",
+                {"/nonexistent/job.dat"},
+                kExitFileError,
+                "cannot read the input data file /nonexistent/job.dat"},
+        // Refused before the engine runs, which would only find that it cannot
+        // open the report there.
+        ArgCase{"MissingOutDir",
+                {"--out-dir", "/nonexistent/dir", "/etc/hostname"},
+                kExitFileError,
+                "the output directory /nonexistent/dir does not exist"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+struct EndCase {
+  const char* name;
+  engine::RunEnd end;
+  int code;  // as the README's table of exit codes gives it
+};
+
+class RunEnds : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RunEnds, MapToTheDocumentedExitCodes) {
+  EXPECT_EQ(exit_code(GetParam().end), GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, RunEnds,
+                         ::testing::Values(EndCase{"Finished", engine::RunEnd::Finished, 0},
+                                           EndCase{"NegativeCount", engine::RunEnd::NegativeCount,
+                                                   0},
+                                           EndCase{"InputError", engine::RunEnd::InputError, 2},
+                                           EndCase{"Stopped", engine::RunEnd::Stopped, 3},
+                                           EndCase{"NotStarted", engine::RunEnd::NotStarted, 4},
+                                           EndCase{"WriteFailed", engine::RunEnd::WriteFailed, 4},
+                                           // Never the input error's code: the input may be sound.
+                                           EndCase{"Unexpected", engine::RunEnd::Unexpected, 5}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace
 }  // namespace lumbor::host
