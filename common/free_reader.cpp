@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "common/errors.h"
 
@@ -21,7 +22,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
 
 [[noreturn]] void throw_invalid(const char* what, const std::string& token,
-                                int line) {
+                                int line, const std::string& source) {
   std::string shown = token.substr(0, kShownLength);
   if (token.size() > kShownLength) shown += "...";
   // A binary file taken for input must not put control bytes into the report
@@ -30,7 +31,8 @@ bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
     if (c < ' ' || c > '~') c = '?';
   }
   throw InputError("ERROR -- INVALID " + std::string(what) + " '" + shown +
-                   "' AT LINE " + std::to_string(line));
+                   "' AT LINE " + std::to_string(line) +
+                   (source.empty() ? "" : " OF THE " + source));
 }
 
 // An integer value: an optional sign and digits, within 32 bits.
@@ -248,6 +250,9 @@ class FreeReader::Scanner {
 
 FreeReader::FreeReader(std::istream& in) : in_(in) {}
 
+FreeReader::FreeReader(std::istream& in, std::string source)
+    : in_(in), source_(std::move(source)) {}
+
 bool FreeReader::next_line(std::string& line) {
   if (!std::getline(in_, line)) return false;
   ++line_number_;
@@ -256,7 +261,8 @@ bool FreeReader::next_line(std::string& line) {
 }
 
 void FreeReader::throw_end_of_file() const {
-  throw InputError("ERROR -- INPUT DATA FILE ENDS AT LINE " +
+  throw InputError("ERROR -- " + (source_.empty() ? std::string("INPUT DATA FILE") : source_) +
+                   " ENDS AT LINE " +
                    std::to_string(line_number_) + ", MORE DATA EXPECTED");
 }
 
@@ -275,14 +281,14 @@ void FreeReader::read_fields(std::initializer_list<Field> fields) {
     if (item.kind == Scanner::Item::Kind::kEmpty) continue;
     if (int* const* int_target = std::get_if<int*>(&field)) {
       if (item.quoted || item.malformed || !parse_integer(item.text, **int_target)) {
-        throw_invalid("INTEGER", item.text, item.line);
+        throw_invalid("INTEGER", item.text, item.line, source_);
       }
     } else if (double* const* real_target = std::get_if<double*>(&field)) {
       if (item.quoted || item.malformed || !parse_real(item.text, **real_target)) {
-        throw_invalid("REAL", item.text, item.line);
+        throw_invalid("REAL", item.text, item.line, source_);
       }
     } else {
-      if (item.malformed) throw_invalid("TEXT", item.text, item.line);
+      if (item.malformed) throw_invalid("TEXT", item.text, item.line, source_);
       *std::get<std::string*>(field) = item.text;
     }
   }

@@ -22,6 +22,9 @@ class FreeReader {
   using Field = std::variant<int*, double*, std::string*>;
 
   explicit FreeReader(std::istream& in);
+  // A reader of another file than the input data file names it in its errors
+  // ("P-Y CURVE FILE pycurve.tmp").
+  FreeReader(std::istream& in, std::string source);
 
   // The title record: the first `columns` characters of the next line, padded
   // with blanks to that width.
@@ -47,6 +50,7 @@ class FreeReader {
   [[noreturn]] void throw_end_of_file() const;
 
   std::istream& in_;
+  std::string source_;  // empty for the input data file
   int line_number_ = 0;
 };
 
