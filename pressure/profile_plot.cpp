@@ -23,13 +23,13 @@ std::vector<std::size_t> printed_records(std::size_t count, const common::UnitSy
   return printed;
 }
 
-void write_profile_plot(std::ostream& plot, common::PressureProfile& profile, double HINC, int KEP,
-                        const common::UnitSystem& units) {
+void write_profile_plot(std::ostream& plot, common::PressureProfile& profile, double HINC,
+                        EarthPressureOption option, const common::UnitSystem& units) {
   const std::vector<std::size_t> printed = printed_records(profile.records.size(), units);
   common::FreeLine(plot).integer(static_cast<long long>(printed.size())).end();
   for (std::size_t i : printed) {
     auto& c = profile.records[i];
-    if (KEP == 1) c[12] = c[2] / HINC;
+    if (option == EarthPressureOption::Specified) c[12] = c[2] / HINC;
     if (c[3] == 0.0) c[3] = kLeastShown;
     for (double v : {c[1], c[2] / HINC, c[12], c[7], c[9], c[11], c[10], c[8]}) {
       plot << "  " << common::format_scientific(12, 5, v);

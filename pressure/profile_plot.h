@@ -6,6 +6,7 @@
 
 #include "common/data.h"
 #include "common/units.h"
+#include "pressure/earth_pressure_option.h"
 
 namespace lumbor::pressure {
 
@@ -17,9 +18,10 @@ std::vector<std::size_t> printed_records(std::size_t count, const common::UnitSy
 
 // The count of printed records, then one line per printed record: depth, load
 // per unit depth (column 2 / HINC), and columns 12, 7, 9, 11, 10 and 8, each as
-// two blanks and 1PE12.5. In each record written, with KEP = 1 column 12 is
-// first set to column 2 / HINC, and a zero in column 3 is set to 1.0E-7.
-void write_profile_plot(std::ostream& plot, common::PressureProfile& profile, double HINC, int KEP,
-                        const common::UnitSystem& units);
+// two blanks and 1PE12.5. In each record written, with a specified table
+// column 12 is first set to column 2 / HINC, and a zero in column 3 is set to
+// 1.0E-7.
+void write_profile_plot(std::ostream& plot, common::PressureProfile& profile, double HINC,
+                        EarthPressureOption option, const common::UnitSystem& units);
 
 }  // namespace lumbor::pressure

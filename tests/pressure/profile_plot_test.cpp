@@ -65,7 +65,7 @@ TEST(ProfilePlot, SpecifiedTableSetsColumn12AndFloorsColumn3) {
   profile.records[1][2] = 100.0 * 12.0;
   profile.records[1][3] = 100.0;
   std::ostringstream plot;
-  write_profile_plot(plot, profile, 12.0, 1, common::UnitSystem::of(1));
+  write_profile_plot(plot, profile, 12.0, earth_pressure_option(1), common::UnitSystem::of(1));
   const char* z = " 0.00000E+00";
   EXPECT_EQ(plot.str(), " 2\n" + line({z, z, z, z, z, z, z, z}) +
                             line({" 1.20000E+02", " 1.00000E+02", " 1.00000E+02", z, z, z, z, z}));
@@ -80,7 +80,7 @@ TEST(ProfilePlot, GeneratedColumnsInTheirOrder) {
   profile.records.push_back({});
   for (int k = 1; k <= 12; ++k) profile.records[0][static_cast<std::size_t>(k)] = k + 0.25;
   std::ostringstream plot;
-  write_profile_plot(plot, profile, 2.0, 2, common::UnitSystem::of(1));
+  write_profile_plot(plot, profile, 2.0, earth_pressure_option(2), common::UnitSystem::of(1));
   // depth, column 2 / HINC, then columns 12, 7, 9, 11, 10 and 8.
   EXPECT_EQ(plot.str(),
             " 1\n" + line({" 1.25000E+00", " 1.12500E+00", " 1.22500E+01", " 7.25000E+00",
@@ -98,7 +98,7 @@ TEST(ProfilePlot, LongProfileWritesThePrintedRecords) {
     profile.records.back()[3] = 1.0;
   }
   std::ostringstream plot;
-  write_profile_plot(plot, profile, 3.0, 1, common::UnitSystem::of(1));
+  write_profile_plot(plot, profile, 3.0, earth_pressure_option(1), common::UnitSystem::of(1));
   std::istringstream in(plot.str());
   std::string first;
   std::getline(in, first);
@@ -116,7 +116,7 @@ TEST(ProfilePlot, LongProfileWritesThePrintedRecords) {
 TEST(ProfilePlot, EmptyProfileWritesTheCountOnly) {
   common::PressureProfile profile;
   std::ostringstream plot;
-  write_profile_plot(plot, profile, 12.0, 1, common::UnitSystem::of(2));
+  write_profile_plot(plot, profile, 12.0, earth_pressure_option(1), common::UnitSystem::of(2));
   EXPECT_EQ(plot.str(), " 0\n");
 }
 
