@@ -21,8 +21,8 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A value written without delimiters ends at a blank, a comma or a slash.
 bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
 
-[[noreturn]] void throw_invalid(const char* what, const std::string& token,
-                                int line, const std::string& source) {
+[[noreturn]] void throw_invalid(const char* what, const std::string& token, int line,
+                                const std::string& source) {
   std::string shown = token.substr(0, kShownLength);
   if (token.size() > kShownLength) shown += "...";
   // A binary file taken for input must not put control bytes into the report
@@ -30,9 +30,8 @@ bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
   for (char& c : shown) {
     if (c < ' ' || c > '~') c = '?';
   }
-  throw InputError("ERROR -- INVALID " + std::string(what) + " '" + shown +
-                   "' AT LINE " + std::to_string(line) +
-                   (source.empty() ? "" : " OF THE " + source));
+  throw InputError("ERROR -- INVALID " + std::string(what) + " '" + shown + "' AT LINE " +
+                   std::to_string(line) + (source.empty() ? "" : " OF THE " + source));
 }
 
 // An integer value: an optional sign and digits, within 32 bits.
@@ -262,8 +261,7 @@ bool FreeReader::next_line(std::string& line) {
 
 void FreeReader::throw_end_of_file() const {
   throw InputError("ERROR -- " + (source_.empty() ? std::string("INPUT DATA FILE") : source_) +
-                   " ENDS AT LINE " +
-                   std::to_string(line_number_) + ", MORE DATA EXPECTED");
+                   " ENDS AT LINE " + std::to_string(line_number_) + ", MORE DATA EXPECTED");
 }
 
 std::string FreeReader::read_title(std::size_t columns) {

@@ -39,9 +39,9 @@ class WorkingFileWriter {
   WorkingFileWriter& real(double value);
   // Fixed columns.
   WorkingFileWriter& blanks(int count);
-  WorkingFileWriter& fixed_integer(int width, long long value);            // Iw
-  WorkingFileWriter& exponent(int width, int decimals, double value);      // Ew.d: 0.123E+02
-  WorkingFileWriter& scientific(int width, int decimals, double value);    // 1PEw.d: 1.230E+01
+  WorkingFileWriter& fixed_integer(int width, long long value);          // Iw
+  WorkingFileWriter& exponent(int width, int decimals, double value);    // Ew.d: 0.123E+02
+  WorkingFileWriter& scientific(int width, int decimals, double value);  // 1PEw.d: 1.230E+01
   // Writes the line built so far.
   void end_line();
   // Closes the file; a failed close (the disk full at the last flush) is an

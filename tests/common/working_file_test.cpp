@@ -101,8 +101,7 @@ struct FaultCase {
   std::function<std::string(const fs::path& dir)> message;
 };
 
-class WorkingFileFault : public WorkingFileTest,
-                         public ::testing::WithParamInterface<FaultCase> {};
+class WorkingFileFault : public WorkingFileTest, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(WorkingFileFault, EndsTheRunNamingTheFile) {
   try {
