@@ -20,8 +20,9 @@ void soil_and_pressure_step(Problem& problem) {
   input::read_modification_factors(problem.reader, control.NPYMOD, soil);
   // The host's earth-pressure graph learns that there is none; a negative
   // option reads as 0 does but is not announced.
-  if (option == pressure::EarthPressureOption::None)
+  if (option == pressure::EarthPressureOption::None) {
     common::FreeLine(problem.plot).integer(0).end();
+  }
   if (option == pressure::EarthPressureOption::Specified) {
     input::read_specified_pressure(problem.reader, problem.report, problem.units, control.HINC,
                                    profile);

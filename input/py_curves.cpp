@@ -6,6 +6,7 @@
 
 #include "common/errors.h"
 #include "common/limits.h"
+#include "common/range_row.h"
 
 namespace lumbor::input {
 namespace {
@@ -44,11 +45,12 @@ void read_header(common::FreeReader& reader, common::Curves& curves, int index,
 void write_curve_row(common::ReportWriter& report, int previous, int contd, int station,
                      const common::Curves& curves, int points) {
   report.line("     FROM TO CONTD      P-MULTIPLIER  Y-MULTIPLIER      POINTS     ");
-  if (previous == 0 && contd == 0) {
+  const common::RowCase row = common::row_case(previous, contd);
+  if (row == common::RowCase::kStandalone) {
     report.blanks(5).integer(4, station).integer(4, station).integer(3, contd).blanks(5);
     report.exponent(14, 3, curves.PMULT).exponent(14, 3, curves.YMULT).blanks(8).integer(4, points);
   } else {
-    if (previous == 0) {
+    if (row == common::RowCase::kChainStart) {
       report.blanks(5).integer(4, station).blanks(4);
     } else {
       report.blanks(9).integer(4, station);
@@ -174,25 +176,26 @@ int continuation_flag(int station, double HINC, double XEXC) {
   return station * HINC >= XEXC ? 1 : 0;
 }
 
-bool read_py_curves(common::FreeReader& reader, common::ReportWriter& report, std::ostream& plot,
-                    const common::Control& control, const common::UnitSystem& units,
-                    common::Curves& curves) {
-  switch (curve_reading(control.KPYOP, control.NPYU, control.KEP)) {
+CurveReading read_py_curves(common::FreeReader& reader, common::ReportWriter& report,
+                            std::ostream& plot, const common::Control& control,
+                            const common::UnitSystem& units, common::Curves& curves) {
+  const CurveReading reading = curve_reading(control.KPYOP, control.NPYU, control.KEP);
+  switch (reading) {
     case CurveReading::UserOnly:
       read_user_curves_only(reader, report, plot, control, units, curves);
-      return false;
+      break;
     case CurveReading::UserBeforeGeneration:
       read_user_curves_for_generation(reader, report, control, units, curves);
-      return true;
+      break;
     case CurveReading::GenerationOnly:
-      return true;
+      break;
     case CurveReading::None:
+      if (control.KPYOP == 0 && control.NPYU == 0) {
+        common::FreeLine(plot).integer(control.IUNIT).integer(0).end();
+      }
       break;
   }
-  if (control.KPYOP == 0 && control.NPYU == 0) {
-    common::FreeLine(plot).integer(control.IUNIT).integer(0).end();
-  }
-  return false;
+  return reading;
 }
 
 }  // namespace lumbor::input

@@ -21,6 +21,11 @@ enum class CurveReading {
 };
 CurveReading curve_reading(int KPYOP, int NPYU, int KEP);
 
+// The curves are generated from the soil layers after this reading.
+constexpr bool generates(CurveReading reading) {
+  return reading == CurveReading::UserBeforeGeneration || reading == CurveReading::GenerationOnly;
+}
+
 // A curve continues into the next one (CONTD = 1) when its station lies at or
 // below the excavation level XEXC.
 int continuation_flag(int station, double HINC, double XEXC);
@@ -29,14 +34,14 @@ int continuation_flag(int station, double HINC, double XEXC);
 // user-only curves, their plot-data lines; with KPYOP = 0 and NPYU = 0 the
 // plot-data file receives the line "IUNIT 0". User-only curves go to the curve
 // table (p per station: times HINC); curves read before a generation go to
-// curves.user_for_generation (points times the multipliers). Returns true when
-// the curves are then to be generated from the soil layers.
+// curves.user_for_generation (points times the multipliers). Returns how the
+// curves were read, which says whether they are now to be generated.
 //
 // More than 200 curves or a curve of more than 34 points is refused before it
 // is stored; a curve needs at least 2 points, and its deflections must not
 // decrease.
-bool read_py_curves(common::FreeReader& reader, common::ReportWriter& report, std::ostream& plot,
-                    const common::Control& control, const common::UnitSystem& units,
-                    common::Curves& curves);
+CurveReading read_py_curves(common::FreeReader& reader, common::ReportWriter& report,
+                            std::ostream& plot, const common::Control& control,
+                            const common::UnitSystem& units, common::Curves& curves);
 
 }  // namespace lumbor::input

@@ -23,8 +23,4 @@ void read_modification_factors(common::FreeReader& reader, int NPYMOD, common::S
 void read_soil_data(common::FreeReader& reader, const common::UnitSystem& units,
                     common::Soil& soil);
 
-// Thickness of each layer: the first from the top of the wall to its bottom,
-// every later one from the bottom of the layer above to its own.
-std::vector<double> layer_thicknesses(const std::vector<common::SoilLayer>& layers);
-
 }  // namespace lumbor::input

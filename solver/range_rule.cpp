@@ -30,9 +30,7 @@ void distribute_segment(common::StationArray& array, int a, int b, double va, do
   }
 }
 
-RowCase RangeChain::case_of(int contd) const {
-  return static_cast<RowCase>((1 + contd) + 2 * previous_contd_);
-}
+RowCase RangeChain::case_of(int contd) const { return common::row_case(previous_contd_, contd); }
 
 RowCase RangeChain::apply(const RangeRow& row, std::span<const double> values,
                           std::span<common::StationArray* const> arrays) {

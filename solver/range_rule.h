@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <span>
 
+#include "common/range_row.h"
 #include "common/station_array.h"
 
 namespace lumbor::solver {
@@ -17,20 +18,8 @@ namespace lumbor::solver {
 // when b < a, and std::out_of_range for a station the array does not hold.
 void distribute_segment(common::StationArray& array, int a, int b, double va, double vb);
 
-// How a row joins its neighbours, from its own CONTD and that of the row before.
-enum class RowCase {
-  kStandalone = 1,   // CONTD 0 after CONTD 0: one segment FROM .. TO
-  kChainStart = 2,   // CONTD 1 after CONTD 0: remembered as the start of the next segment
-  kChainEnd = 3,     // CONTD 0 after CONTD 1: segment from the remembered start to TO
-  kChainMiddle = 4,  // CONTD 1 after CONTD 1: as a chain end, then the next start
-};
-
-// One row of a range table: its stations and continuation flag (0 or 1).
-struct RangeRow {
-  int from = 0;
-  int to = 0;
-  int contd = 0;
-};
+using common::RangeRow;
+using common::RowCase;
 
 // The chaining state of one range table: the CONTD of the row before and the
 // remembered start of a chain. A new table starts with a new object (the row

@@ -29,6 +29,7 @@ common::Control control_with(int kpyop, int npyu, int kep, int iunit = 1) {
 }
 
 struct Outcome {
+  CurveReading reading = CurveReading::None;
   bool generate = false;
   std::string report, plot;
   common::Curves curves;
@@ -41,8 +42,9 @@ Outcome read(const std::string& text, const common::Control& control) {
   std::ostringstream report_text, plot;
   common::ReportWriter report(report_text);
   Outcome o;
-  o.generate = read_py_curves(reader, report, plot, control, common::UnitSystem::of(control.IUNIT),
-                              o.curves);
+  o.reading = read_py_curves(reader, report, plot, control, common::UnitSystem::of(control.IUNIT),
+                             o.curves);
+  o.generate = generates(o.reading);
   reader.read(o.next);
   o.report = report_text.str();
   o.plot = plot.str();
@@ -109,6 +111,7 @@ TEST_P(NothingRead, LeavesTheRecords) {
   const NothingReadCase& c = GetParam();
   const Outcome o = read("12 2 1 1\n0 0\n1 10\n", control_with(c.kpyop, c.npyu, c.kep));
   EXPECT_EQ(o.generate, c.generate);
+  EXPECT_EQ(o.reading, curve_reading(c.kpyop, c.npyu, c.kep));  // what was read is returned
   EXPECT_EQ(o.plot, c.plot);
   EXPECT_EQ(o.report, "");
   EXPECT_EQ(o.next, 12);

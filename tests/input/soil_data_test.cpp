@@ -1,6 +1,6 @@
 // Soil records: the p-y modification factors, the wall and water record, the
-// surcharges (with the SI millimetre distances), the soil layers and their
-// thicknesses, and the refusal of tables that do not fit.
+// surcharges (with the SI millimetre distances), the soil layers, and the
+// refusal of tables that do not fit.
 #include "input/soil_data.h"
 
 #include <gtest/gtest.h>
@@ -221,19 +221,6 @@ TEST(SoilData, TwentyLayersAndTwentySurchargesFit) {
   EXPECT_EQ(soil.surcharges.size(), 20u);
   EXPECT_EQ(soil.layers.size(), 20u);
   EXPECT_EQ(input.next(), 999);
-}
-
-TEST(LayerThicknesses, FirstFromTheTopThenBetweenBottoms) {
-  std::vector<common::SoilLayer> layers(3);
-  layers[0].XLAY = 120;
-  layers[1].XLAY = 300;
-  layers[2].XLAY = 310.5;
-  const std::vector<double> t = layer_thicknesses(layers);
-  ASSERT_EQ(t.size(), 3u);
-  EXPECT_EQ(t[0], 120.0);
-  EXPECT_EQ(t[1], 180.0);
-  EXPECT_EQ(t[2], 10.5);
-  EXPECT_TRUE(layer_thicknesses({}).empty());
 }
 
 }  // namespace
