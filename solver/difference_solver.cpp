@@ -19,20 +19,9 @@ constexpr int kAfterSlope = 5;
 
 bool holds_slope(const common::SpecifiedPoint& p) { return p.KASE >= 2; }
 
-// The stations a point sets codes on: its own station for a deflection, the
-// stations either side of it for a slope.
-int first_touched(const common::SpecifiedPoint& p) { return holds_slope(p) ? p.ISTA - 1 : p.ISTA; }
-int last_touched(const common::SpecifiedPoint& p) { return holds_slope(p) ? p.ISTA + 1 : p.ISTA; }
-
-// Checks that every point can be held by the recursion. The forward pass
-// consumes the point values with one counter as it meets the codes in station
-// order: a code 2 takes DEFL and moves on, codes 3 and 4 take the slope and the
-// deflection of the same point, and the code 5 two stations later takes its
-// slope again and moves on. This stays in step only when the stations of each
-// point come after all stations of the point before it; a point whose codes
-// overwrite or fall between those of its neighbour would hand its values to
-// the wrong station, and a slope at -1 or N+1 would never be released because
-// stations -2 and N+2 carry no equation.
+// Points the recursion cannot hold: a station off the grid, or a slope at a
+// fictitious station, whose central difference would need station -2 or N+2,
+// where no equation is written.
 void check_points(int n, std::span<const common::SpecifiedPoint> points) {
   for (std::size_t i = 0; i < points.size(); ++i) {
     const common::SpecifiedPoint& p = points[i];
@@ -46,13 +35,7 @@ void check_points(int n, std::span<const common::SpecifiedPoint> points) {
       throw common::InputError("ERROR -- SLOPE SPECIFIED AT STATION " + s + " (POINT " + k +
                                ") CANNOT BE HELD");
     }
-    if (i == 0) continue;
-    const common::SpecifiedPoint& before = points[i - 1];
-    if (p.ISTA < before.ISTA) throw common::stations_not_in_order();
-    if (last_touched(before) >= first_touched(p)) {
-      throw common::InputError("ERROR -- SPECIFIED POINTS " + std::to_string(i) + " AND " + k +
-                               " OVERLAP AT STATIONS " + std::to_string(before.ISTA) + " AND " + s);
-    }
+    if (i > 0 && p.ISTA < points[i - 1].ISTA) throw common::stations_not_in_order();
   }
 }
 
@@ -69,15 +52,24 @@ void DifferenceSolver::prepare(int n, double h, std::span<const common::Specifie
   }
   check_points(n, points);
 
+  // Points are applied in input order, a later point overwriting the codes of
+  // an earlier one where they touch; each station remembers the point whose
+  // code it keeps, and the recursion takes that point's values there.
   const std::size_t size = static_cast<std::size_t>(n) + 7;
   std::vector<int> codes(size, kFree);
-  for (const common::SpecifiedPoint& p : points) {
+  std::vector<std::size_t> owners(size, 0);
+  const auto mark = [&](int station, int code, std::size_t point) {
+    codes[at(station)] = code;
+    owners[at(station)] = point;
+  };
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const common::SpecifiedPoint& p = points[i];
     if (!holds_slope(p)) {
-      codes[at(p.ISTA)] = kDeflection;
+      mark(p.ISTA, kDeflection, i);
     } else {
-      codes[at(p.ISTA - 1)] = kBeforeSlope;
-      if (p.KASE >= 3) codes[at(p.ISTA)] = kDeflectionAndSlope;
-      codes[at(p.ISTA + 1)] = kAfterSlope;
+      mark(p.ISTA - 1, kBeforeSlope, i);
+      if (p.KASE >= 3) mark(p.ISTA, kDeflectionAndSlope, i);
+      mark(p.ISTA + 1, kAfterSlope, i);
     }
   }
 
@@ -89,6 +81,7 @@ void DifferenceSolver::prepare(int n, double h, std::span<const common::Specifie
   n_ = n;
   h_ = h;
   codes_ = std::move(codes);
+  owners_ = std::move(owners);
   a_ = std::move(a);
   b_ = std::move(b);
   c_ = std::move(c);
@@ -124,8 +117,19 @@ SolveChanges DifferenceSolver::solve(const common::StationArray& EI, const commo
   double* const C = c_.data() + 3;
   const int* const code = codes_.data() + 3;
 
-  std::size_t k = 0;                              // next specified point to be consumed
-  double As = 0.0, Bs = 0.0, Cs = 0.0, gs = 0.0;  // station before a slope point
+  const std::size_t* const owner = owners_.data() + 3;
+  const common::SpecifiedPoint* const point = points_.data();
+
+  // The normal equation of the station before a slope point, kept while its
+  // slope condition takes the station's place; it still carries the unknown
+  // couple that holds the slope, which the equation two stations further on
+  // eliminates. Slope points at neighbouring stations keep theirs side by
+  // side, one for each parity of the station.
+  struct HeldEquation {
+    double A = 0.0, B = 0.0, C = 0.0, g = 0.0;
+    double slope = 0.0;
+  };
+  HeldEquation held[2];
 
   for (int j = -1; j <= n + 1; ++j) {
     const double a = EI[j - 1] - (h / 4.0) * (h * P[j - 1] + R[j - 1]);
@@ -138,54 +142,45 @@ SolveChanges DifferenceSolver::solve(const common::StationArray& EI, const commo
 
     const double D = a * B[j - 2] + b;
     const double den = D * B[j - 1] + a * C[j - 2] + c;
-    const double g = den == 0.0 ? 0.0 : -1.0 / den;
-    const double A0 = g * (a * A[j - 2] + D * A[j - 1] - f);
-    const double B0 = g * (D * C[j - 1] + d);
-    const double C0 = g * e;
+    double g = den == 0.0 ? 0.0 : -1.0 / den;
+    double A0 = g * (a * A[j - 2] + D * A[j - 1] - f);
+    double B0 = g * (D * C[j - 1] + d);
+    double C0 = g * e;
 
-    // The checks of prepare guarantee that every code 2 and 5 below has its
-    // own point, met in input order, so k never runs past the table.
-    switch (code[j]) {
-      case kDeflection:
-        A[j] = points_[k].DEFL;
-        B[j] = 0.0;
-        C[j] = 0.0;
-        ++k;
-        break;
-      case kDeflectionAndSlope:
-        A[j] = points_[k].DEFL;
-        B[j] = 0.0;
-        C[j] = 0.0;
-        break;
-      case kBeforeSlope:
-        // w_j = w_{j+2} - 2h SLOPE: the central-difference slope about the
-        // point. The normal coefficients are kept: they carry the reaction
-        // couple that holds the slope, removed two stations further on.
-        As = A0;
-        Bs = B0;
-        Cs = C0;
-        gs = g;
-        A[j] = -2.0 * h * points_[k].SLOPE;
-        B[j] = 0.0;
-        C[j] = 1.0;
-        break;
-      case kAfterSlope: {
-        // A zero pivot on either side of the slope point is treated like any
-        // other zero pivot: the term it would divide by is taken as zero.
-        const double G = gs == 0.0 ? 0.0 : g / gs;
-        const double pivot = 1.0 - ((Cs - 1.0) + Bs * B[j - 1]) * G;
-        const double F = pivot == 0.0 ? 0.0 : 1.0 / pivot;
-        C[j] = C0 * F;
-        B[j] = (B0 + Bs * C[j - 1] * G) * F;
-        A[j] = (A0 + (2.0 * h * points_[k].SLOPE + As + Bs * A[j - 1]) * G) * F;
-        ++k;
-        break;
-      }
-      default:
-        A[j] = A0;
-        B[j] = B0;
-        C[j] = C0;
-        break;
+    const int kind = code[j];
+    if (kind == kDeflection || kind == kDeflectionAndSlope) {
+      // The reaction force at a held deflection takes up this equation, and
+      // with it any couple of a slope point just above.
+      A[j] = point[owner[j]].DEFL;
+      B[j] = 0.0;
+      C[j] = 0.0;
+      continue;
+    }
+
+    HeldEquation& slot = held[static_cast<std::size_t>(j + 3) % 2];
+    if (code[j - 2] == kBeforeSlope) {
+      // Eliminate the couple of the slope point at j-1 between this equation
+      // and the one kept at j-2. A zero pivot on either side is treated like
+      // any other zero pivot: the term it would divide by is taken as zero.
+      const double G = slot.g == 0.0 ? 0.0 : g / slot.g;
+      const double pivot = 1.0 - ((slot.C - 1.0) + slot.B * B[j - 1]) * G;
+      const double F = pivot == 0.0 ? 0.0 : 1.0 / pivot;
+      C0 = C0 * F;
+      B0 = (B0 + slot.B * C[j - 1] * G) * F;
+      A0 = (A0 + (2.0 * h * slot.slope + slot.A + slot.B * A[j - 1]) * G) * F;
+      g = g * F;
+    }
+
+    if (kind == kBeforeSlope) {
+      // w_j = w_{j+2} - 2h SLOPE: the central-difference slope about the point.
+      slot = HeldEquation{A0, B0, C0, g, point[owner[j]].SLOPE};
+      A[j] = -2.0 * h * slot.slope;
+      B[j] = 0.0;
+      C[j] = 1.0;
+    } else {
+      A[j] = A0;
+      B[j] = B0;
+      C[j] = C0;
     }
   }
 

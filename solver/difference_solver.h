@@ -20,9 +20,11 @@ struct SolveChanges {
 
 class DifferenceSolver {
  public:
-  // Sizes the working arrays for a grid of n increments of length h and builds
-  // the station codes from the specified points (input order). The only
-  // allocation; throws common::InputError for points the equations cannot honour.
+  // Sizes the working arrays for a grid of n increments of length h, builds
+  // the station codes from the specified points (input order, a later point
+  // overwriting an earlier one where their codes touch) and binds each code
+  // station to the point whose code it keeps. The only allocation; throws
+  // common::InputError for points the equations cannot honour.
   void prepare(int n, double h, std::span<const common::SpecifiedPoint> points);
 
   // One solve on the current station values. `w` holds the previous deflections
@@ -43,7 +45,8 @@ class DifferenceSolver {
   int n_ = 0;
   double h_ = 0.0;
   std::vector<common::SpecifiedPoint> points_;
-  std::vector<int> codes_;         // stations -3 .. N+3
+  std::vector<int> codes_;           // stations -3 .. N+3
+  std::vector<std::size_t> owners_;  // the point whose code each station keeps
   std::vector<double> a_, b_, c_;  // recursion coefficients A, B, C, stations -3 .. N+3
                                    // (those of -3 and -2 stay zero)
 };

@@ -383,6 +383,12 @@ TEST(DifferenceSolverTest, BuildsStationCodes) {
        {{4, 2}, {5, 3}, {6, 1}, {7, 5}}},
       {"neighbouring deflections", {{1, 4, 0, 0}, {0, 5, 0, 0}}, {{4, 2}, {5, 2}}},
       {"KASE 7 holds both at the bottom", {{7, 10, 0, 0}}, {{9, 3}, {10, 4}, {11, 5}}},
+      {"deflection and slope records at one station",
+       {{1, 4, 0, 0}, {2, 4, 0, 0}},
+       {{3, 3}, {4, 2}, {5, 5}}},
+      {"a later slope point takes the station after an earlier one",
+       {{2, 4, 0, 0}, {2, 6, 0, 0}},
+       {{3, 3}, {4, 1}, {5, 3}, {6, 1}, {7, 5}}},
   };
   for (const CodeCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -406,6 +412,231 @@ TEST(DifferenceSolverTest, PointsStayInStepAcrossNeighbours) {
   }
 }
 
+// ---- (7) specified points that share or touch stations -----------------------------
+//
+// A deflection record and a slope record at one station hold the wall exactly
+// as one record giving both, in either order. Checked on the cantilever of
+// (1), fixed at its head or at its base, and moved rigidly by the held
+// deflection d and slope theta: w = d + theta (x - x_held) + the on-grid tip
+// deflection under the load at the free end.
+struct SharedStationCase {
+  const char* name;
+  bool at_base;
+  bool slope_first;
+};
+
+TEST(DifferenceSolverTest, DeflectionAndSlopeRecordsAtOneStationHoldLikeOneRecord) {
+  const SharedStationCase cases[] = {
+      {"head, deflection record first", false, false},
+      {"head, slope record first", false, true},
+      {"base, deflection record first", true, false},
+      {"base, slope record first", true, true},
+  };
+  const double force = 1000.0, d = 0.25, theta = -0.002;
+  for (const SharedStationCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = 100;
+    const int held = c.at_base ? n : 0;
+    const int free_end = c.at_base ? 0 : n;
+    const SpecifiedPoint deflection{1, held, d, 0.0};
+    const SpecifiedPoint slope{2, held, 0.0, theta};
+
+    Wall two(n, kLength, kEI);
+    two.Q[free_end] = force;
+    two.solve(c.slope_first ? std::vector<SpecifiedPoint>{slope, deflection}
+                            : std::vector<SpecifiedPoint>{deflection, slope});
+    Wall one(n, kLength, kEI);
+    one.Q[free_end] = force;
+    one.solve({{3, held, d, theta}});
+
+    for (int s = -1; s <= n + 1; ++s) EXPECT_DOUBLE_EQ(two.w[s], one.w[s]) << "station " << s;
+    const double nn = n;
+    const double bending =
+        force * std::pow(two.h, 3) / kEI * (nn * nn * nn / 3.0 - nn * nn / 4.0 + nn / 6.0);
+    const double rigid = d + theta * (two.x(free_end) - two.x(held));
+    EXPECT_NEAR(two.w[free_end], rigid + bending, kRounding * bending);
+  }
+}
+
+// Two deflection records at one station: the later one holds, and the point
+// after them keeps its own values. No load and no springs, so the wall lies
+// on the straight line through what is held.
+struct LaterPointCase {
+  const char* name;
+  SpecifiedPoint third;
+  double head, slope;  // the line w = head + slope x
+};
+
+TEST(DifferenceSolverTest, LaterDeflectionAtOneStationHoldsAndLaterPointsKeepTheirValues) {
+  const int n = 10;
+  const double length = 120.0;
+  const LaterPointCase cases[] = {
+      {"then a deflection at the toe", {1, n, 0.7, 0.0}, 0.2, 0.5 / length},
+      {"then a slope inside the wall", {2, 5, 0.0, 0.01}, 0.2, 0.01},
+      {"then a deflection and slope at the toe", {3, n, 0.2 + 0.01 * length, 0.01}, 0.2, 0.01},
+  };
+  for (const LaterPointCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Wall wall(n, length, kEI);
+    wall.solve({{1, 0, 0.5, 0.0}, {1, 0, 0.2, 0.0}, c.third});
+    for (int s = -1; s <= n + 1; ++s) {
+      EXPECT_NEAR(wall.w[s], c.head + c.slope * wall.x(s), 1e-12) << "station " << s;
+    }
+  }
+}
+
+// Points whose codes interleave, checked against a second method: the
+// difference equations of stations -1 .. N+1 as one dense system with one
+// unknown reaction per condition that holds -- a force in the equation of a
+// held deflection; a couple at a held slope, which enters the equations of
+// the stations either side of it with opposite signs -- and the conditions
+// as rows of their own, solved by Gaussian elimination. Which conditions hold
+// is written out for each case: a later point overwrites the codes of an
+// earlier one where they touch.
+struct Condition {
+  bool slope;  // else a deflection
+  int station;
+  double value;
+};
+
+std::vector<double> dense_solution(const Wall& wall, const std::vector<Condition>& held) {
+  const int n = wall.n;
+  const double h = wall.h;
+  const std::size_t stations = static_cast<std::size_t>(n) + 3;  // -1 .. N+1
+  const std::size_t size = stations + held.size();
+  std::vector<std::vector<double>> m(size, std::vector<double>(size + 1, 0.0));
+  const auto col = [](int s) { return static_cast<std::size_t>(s + 1); };
+  const auto on_grid = [n](int s) { return s >= -1 && s <= n + 1; };
+  const auto& EI = wall.EI;
+  const auto& P = wall.P;
+  const auto& R = wall.R;
+  for (int j = -1; j <= n + 1; ++j) {
+    std::vector<double>& row = m[col(j)];
+    const double terms[5] = {
+        EI[j - 1] - h / 4.0 * (h * P[j - 1] + R[j - 1]),
+        -2.0 * (EI[j - 1] + EI[j]),
+        EI[j - 1] + 4.0 * EI[j] + EI[j + 1] + h * h * h * wall.S[j] +
+            h / 4.0 * (h * (P[j - 1] + P[j + 1]) + R[j - 1] + R[j + 1]),
+        -2.0 * (EI[j] + EI[j + 1]),
+        EI[j + 1] - h / 4.0 * (h * P[j + 1] + R[j + 1]),
+    };
+    for (int t = 0; t < 5; ++t) {
+      if (on_grid(j - 2 + t)) row[col(j - 2 + t)] += terms[t];
+    }
+    row[size] = h * h * h * wall.Q[j] + h * h / 2.0 * (wall.T[j + 1] - wall.T[j - 1]);
+  }
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    const Condition& c = held[i];
+    std::vector<double>& row = m[stations + i];
+    const std::size_t reaction = stations + i;
+    if (c.slope) {
+      m[col(c.station - 1)][reaction] = 1.0;
+      m[col(c.station + 1)][reaction] = -1.0;
+      row[col(c.station + 1)] = 1.0;
+      row[col(c.station - 1)] = -1.0;
+      row[size] = 2.0 * h * c.value;
+    } else {
+      m[col(c.station)][reaction] = 1.0;
+      row[col(c.station)] = 1.0;
+      row[size] = c.value;
+    }
+  }
+  for (std::size_t k = 0; k < size; ++k) {
+    std::size_t pivot = k;
+    for (std::size_t r = k + 1; r < size; ++r) {
+      if (std::fabs(m[r][k]) > std::fabs(m[pivot][k])) pivot = r;
+    }
+    std::swap(m[k], m[pivot]);
+    for (std::size_t r = k + 1; r < size; ++r) {
+      const double factor = m[r][k] / m[k][k];
+      for (std::size_t q = k; q <= size; ++q) m[r][q] -= factor * m[k][q];
+    }
+  }
+  std::vector<double> x(size, 0.0);
+  for (std::size_t k = size; k-- > 0;) {
+    double sum = m[k][size];
+    for (std::size_t q = k + 1; q < size; ++q) sum -= m[k][q] * x[q];
+    x[k] = sum / m[k][k];
+  }
+  x.resize(stations);
+  return x;
+}
+
+struct InterleavedCase {
+  const char* name;
+  std::vector<SpecifiedPoint> points;
+  std::vector<Condition> held;
+};
+
+TEST(DifferenceSolverTest, InterleavedPointsMatchTheDenseSystem) {
+  const InterleavedCase cases[] = {
+      {"deflection and slope records at one station",
+       {{1, 6, 0.1, 0.0}, {2, 6, 0.0, 0.004}},
+       {{false, 6, 0.1}, {true, 6, 0.004}}},
+      {"slope and deflection records at one station",
+       {{2, 6, 0.0, 0.004}, {0, 6, 0.1, 0.0}},
+       {{false, 6, 0.1}, {true, 6, 0.004}}},
+      {"two deflections at one station, then a slope",
+       {{1, 3, 0.3, 0.0}, {1, 3, 0.1, 0.0}, {2, 8, 0.0, -0.003}},
+       {{false, 3, 0.1}, {true, 8, -0.003}}},
+      {"slope, then a deflection right after it",
+       {{2, 4, 0.0, 0.004}, {1, 5, 0.05, 0.0}},
+       {{true, 4, 0.004}, {false, 5, 0.05}}},
+      {"deflection and slope, then a deflection right after it",
+       {{3, 4, 0.1, 0.004}, {1, 5, 0.05, 0.0}},
+       {{false, 4, 0.1}, {true, 4, 0.004}, {false, 5, 0.05}}},
+      {"slopes at neighbouring stations",
+       {{2, 4, 0.0, 0.004}, {2, 5, 0.0, -0.002}},
+       {{true, 4, 0.004}, {true, 5, -0.002}}},
+      {"slopes two stations apart",
+       {{2, 4, 0.0, 0.004}, {2, 6, 0.0, -0.002}},
+       {{true, 4, 0.004}, {true, 6, -0.002}}},
+      {"a chain of slopes two stations apart",
+       {{2, 3, 0.0, 0.004}, {2, 5, 0.0, -0.002}, {7, 7, 0.08, 0.001}},
+       {{true, 3, 0.004}, {true, 5, -0.002}, {false, 7, 0.08}, {true, 7, 0.001}}},
+      {"deflection and slope at neighbouring stations: the second slope takes the first "
+       "deflection's station",
+       {{3, 4, 0.1, 0.004}, {3, 5, 0.05, -0.002}},
+       {{true, 4, 0.004}, {true, 5, -0.002}, {false, 5, 0.05}}},
+      {"deflection, then a slope next to it: the slope takes the deflection's station",
+       {{1, 4, 0.1, 0.0}, {2, 5, 0.0, 0.004}},
+       {{true, 5, 0.004}}},
+      {"held head, then deflection and slope, then a slope sharing a station",
+       {{1, 0, 0.0, 0.0}, {3, 4, 0.1, 0.004}, {2, 6, 0.0, -0.002}},
+       {{false, 0, 0.0}, {true, 4, 0.004}, {false, 4, 0.1}, {true, 6, -0.002}}},
+  };
+  for (const InterleavedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A 12 ft wall on springs (beta L about 1, so the held slopes take real
+    // couples) under a uniform load, a point load, an applied couple, a light
+    // axial compression and rotational springs.
+    Wall wall(12, 144.0, kEI);
+    wall.distribute(wall.S, 100.0);
+    wall.distribute(wall.Q, 2.0);
+    wall.distribute(wall.P, -50.0);
+    wall.distribute(wall.R, 1.0e5);
+    wall.Q[10] += 500.0;
+    wall.T[2] = 2.0e4;
+    wall.solve(c.points);
+
+    for (const Condition& held : c.held) {
+      if (held.slope) {
+        const double slope = (wall.w[held.station + 1] - wall.w[held.station - 1]) / (2.0 * wall.h);
+        EXPECT_NEAR(slope, held.value, 1e-12) << "slope at station " << held.station;
+      } else {
+        EXPECT_EQ(wall.w[held.station], held.value) << "deflection at station " << held.station;
+      }
+    }
+    const std::vector<double> dense = dense_solution(wall, c.held);
+    double scale = 0.0;
+    for (double v : dense) scale = std::max(scale, std::fabs(v));
+    for (int s = -1; s <= wall.n + 1; ++s) {
+      EXPECT_NEAR(wall.w[s], dense[static_cast<std::size_t>(s + 1)], 1e-9 * scale)
+          << "station " << s;
+    }
+  }
+}
+
 struct RefusedCase {
   const char* name;
   std::vector<SpecifiedPoint> points;
@@ -426,24 +657,6 @@ TEST(DifferenceSolverTest, RefusesPointsItCannotHold) {
       {"deflection and slope at station N+1",
        {{1, 3, 0, 0}, {3, 11, 0, 0}},
        "ERROR -- SLOPE SPECIFIED AT STATION 11 (POINT 2) CANNOT BE HELD"},
-      {"slope next to a deflection",
-       {{1, 4, 0, 0}, {2, 5, 0, 0}},
-       "ERROR -- SPECIFIED POINTS 1 AND 2 OVERLAP AT STATIONS 4 AND 5"},
-      {"deflection inside a slope point",
-       {{2, 4, 0, 0}, {1, 4, 0, 0}},
-       "ERROR -- SPECIFIED POINTS 1 AND 2 OVERLAP AT STATIONS 4 AND 4"},
-      {"deflection right after a slope point",
-       {{2, 4, 0, 0}, {1, 5, 0, 0}},
-       "ERROR -- SPECIFIED POINTS 1 AND 2 OVERLAP AT STATIONS 4 AND 5"},
-      {"two deflections at one station",
-       {{1, 3, 0, 0}, {1, 3, 0, 0}},
-       "ERROR -- SPECIFIED POINTS 1 AND 2 OVERLAP AT STATIONS 3 AND 3"},
-      {"interleaved slopes",
-       {{2, 4, 0, 0}, {2, 5, 0, 0}},
-       "ERROR -- SPECIFIED POINTS 1 AND 2 OVERLAP AT STATIONS 4 AND 5"},
-      {"slope points sharing a station",
-       {{1, 0, 0, 0}, {3, 4, 0, 0}, {2, 6, 0, 0}},
-       "ERROR -- SPECIFIED POINTS 2 AND 3 OVERLAP AT STATIONS 4 AND 6"},
       {"stations out of order",
        {{1, 5, 0, 0}, {1, 3, 0, 0}},
        "ERROR STOP -- STATIONS NOT IN ORDER"},
