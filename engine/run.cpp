@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/units.h"
 #include "engine/problem.h"
+#include "engine/problem_end.h"
 #include "engine/report_framing.h"
 #include "engine/steps.h"
 #include "input/control.h"
@@ -76,13 +77,15 @@ int Run::execute() {
       bool another = true;
       while (another) {
         problem_pass();
-        const int nstage = data_.control.NSTAGE;
-        another = !(KEND_ == nstage || KEND_ == 0);
+        const ProblemEnd end = problem_end(KEND_, data_.control.NSTAGE);
+        another = end != ProblemEnd::RunEnds;
         if (another) {
           Problem problem{*reader_, report_, log_, plot_file_, console_, data_,
                           common::UnitSystem::of(data_.control.IUNIT), solver_, w_, names_,
                           directory_, {}};
-          plot_results_block_step(problem, KEND_ == 9 ? 2 : NSTAGE_copy_, last_full_rows_);
+          plot_results_block_step(
+              problem, end == ProblemEnd::LongTermFollows ? kLongTermBlockCount : NSTAGE_copy_,
+              last_full_rows_);
         }
       }
     } catch (const common::InputError& error) {
@@ -122,7 +125,7 @@ void Run::problem_pass() {
   // Every problem carries all of its tables; only the deflections carry over.
   data_ = common::Data{};
   data_.control.TITLE = title;
-  KEND_ = 0;
+  KEND_ = kKendLastOfRun;
   common::Control& control = data_.control;
   input::read_control_record_1(reader, control);
 

@@ -13,6 +13,17 @@ namespace lumbor::solver {
 
 namespace {
 
+// The first two iterations may agree by accident before the soil curves and the
+// stiffness have responded: closure counts from this iteration.
+constexpr int kFirstClosingIteration = 3;
+// A solution still alternating between two states after this many iterations
+// is relaxed.
+constexpr int kIterationsBeforeRelaxation = 40;
+// The relaxation factors run through the odd multiples of 1/(2d) for d = 1, 2,
+// 4 .. 64; the run for d = 64 ends at r = 126, beyond which the factor would
+// leave (0, 1): the factors start again there.
+constexpr int kRelaxationCycle = 127;
+
 double deflection_or_zero(const common::StationArray& w, int s) { return w.holds(s) ? w[s] : 0.0; }
 
 void add_values(const CurveValues& v, double factor, double h, int i, common::StationArray& Qw,
@@ -49,8 +60,7 @@ std::vector<int> hinge_stations(const common::Control& control, const common::Su
 }
 
 double relaxation_factor(int r) {
-  // The run for d = 64 ends at r = 126; beyond it the formula would leave (0, 1).
-  const int step = r % 127;
+  const int step = r % kRelaxationCycle;
   if (step <= 0) return 0.5;
   const int d = static_cast<int>(std::bit_floor(static_cast<unsigned>(step + 1)));
   return (step - d + 1.5) / d;
@@ -203,7 +213,7 @@ IterationOutcome iterate(const IterationInput& input, DifferenceSolver& solver,
     }
 
     IterationRecord record{it, changes.exceeding, changes.max_change, {}};
-    for (int s = 1; s <= 4; ++s) {
+    for (int s = 1; s <= kMonitoredStations; ++s) {
       record.deflections[static_cast<std::size_t>(s) - 1] = s <= n ? w[s] : 0.0;
     }
     out.records.push_back(record);
@@ -213,24 +223,24 @@ IterationOutcome iterate(const IterationInput& input, DifferenceSolver& solver,
       out.count = it;
       break;
     }
-    // The first two iterations may agree by accident before the soil curves
-    // and stiffness have responded; closure counts from the third.
-    if (it >= 3 && changes.exceeding == 0) {
+    if (it >= kFirstClosingIteration && changes.exceeding == 0) {
       out.outcome = common::Outcome::Closed;
       out.count = it;
       break;
     }
-    if (it > 40 && alternating(w, w1, w2, w3, n, input.DEFTOL)) {
+    if (it > kIterationsBeforeRelaxation && alternating(w, w1, w2, w3, n, input.DEFTOL)) {
       const double alpha = relaxation_factor(r);
       for (int s = 0; s <= n; ++s) {
         w[s] = alpha * w[s] + (1.0 - alpha) * w1[static_cast<std::size_t>(s)];
       }
       ++r;
     }
+    // w1, w2 and w3 hold the deflections one, two and three iterations back,
+    // each once that many iterations lie behind.
     for (int s = 0; s <= n; ++s) {
       const auto k = static_cast<std::size_t>(s);
-      if (it >= 4) w3[k] = w2[k];
-      if (it >= 3) w2[k] = w1[k];
+      if (it > 3) w3[k] = w2[k];
+      if (it > 2) w2[k] = w1[k];
       w1[k] = w[s];
     }
     update_stiffness(input.stiffness, w, n, h, st.EI);

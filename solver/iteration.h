@@ -20,12 +20,16 @@ namespace lumbor::solver {
 // (handed in by the caller, who knows the wall sections).
 using StationStiffness = std::function<double(int station, double phi)>;
 
+// The iteration log follows the deflections of the stations 1 .. 4.
+inline constexpr int kMonitoredStations = 4;
+
 // One monitoring line of the iteration log.
 struct IterationRecord {
   int iteration = 0;
-  int exceeding = 0;                    // stations whose change exceeds DEFTOL
-  double max_change = 0.0;              // largest change of a deflection
-  std::array<double, 4> deflections{};  // stations 1 .. 4, zero below the wall bottom
+  int exceeding = 0;        // stations whose change exceeds DEFTOL
+  double max_change = 0.0;  // largest change of a deflection
+  // Stations 1 .. kMonitoredStations, zero below the wall bottom.
+  std::array<double, kMonitoredStations> deflections{};
 };
 
 struct IterationOutcome {
