@@ -101,6 +101,26 @@ TEST_F(HostTest, NamesThatNamesDatCannotCarryAreRefused) {
   }
 }
 
+// Without arguments the host runs NAMES.dat in the current directory, as a
+// graphical front end would, and ends with the entry point's return code.
+TEST_F(HostTest, WithoutArgumentsRunsTheNamesOfTheCurrentDirectory) {
+  const auto previous = fs::current_path();
+  fs::current_path(dir_);
+  const int without_names = run({});
+  const std::string said_without_names = err_.str();
+  input("NAMES.dat", "V\njob.dat\njob.out\njob.plt\njob.log\npy.tmp\nep.tmp\n");
+  input("job.dat", kGoodInput);
+  const int with_names = run({});
+  fs::current_path(previous);
+  EXPECT_EQ(without_names, 2);
+  EXPECT_EQ(said_without_names, " lumbor: cannot open the run-control file NAMES.dat\n");
+  EXPECT_EQ(with_names, 0);
+  std::ifstream report(dir_ / "job.out");
+  std::stringstream text;
+  text << report.rdbuf();
+  EXPECT_NE(text.str().find("END OF ANALYSIS"), std::string::npos);
+}
+
 struct ArgCase {
   const char* name;
   std::vector<std::string> args;
