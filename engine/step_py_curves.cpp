@@ -1,17 +1,72 @@
+#include <filesystem>
+#include <string>
+
 #include "common/errors.h"
+#include "common/working_file.h"
 #include "engine/steps.h"
+#include "input/py_curve_readback.h"
 #include "input/py_curves.h"
+#include "soil/py_curve_file.h"
+#include "soil/py_generation.h"
+#include "soil/py_report.h"
 
 namespace lumbor::engine {
 
 void py_curves_step(Problem& problem) {
-  const input::CurveReading reading =
-      input::read_py_curves(problem.reader, problem.report, problem.plot, problem.data.control,
-                            problem.units, problem.data.curves);
-  if (input::generates(reading)) {
-    throw common::InputError(
-        "ERROR -- P-Y CURVES GENERATED FROM SOIL LAYERS ARE NOT AVAILABLE IN THIS VERSION");
+  common::Data& data = problem.data;
+  common::Control& control = data.control;
+  const input::CurveReading reading = input::read_py_curves(
+      problem.reader, problem.report, problem.plot, control, problem.units, data.curves);
+  if (!input::generates(reading)) return;
+  // With earth-pressure springs (KEP = 4) the user curves of the problem are
+  // not read; none may reach the curve file.
+  if (reading != input::CurveReading::UserBeforeGeneration) {
+    data.curves.user_for_generation.clear();
   }
+
+  const common::Soil& soil = data.soil;
+  const common::UnitSystem& units = problem.units;
+  // The excavation of the soil data is the one the curves are made for.
+  control.XEXC = soil.HFREE;
+  problem.console << " READ SOIL DATA....\n";
+  soil::GenerationInput in;
+  in.soil = &soil;
+  in.XEXC = soil.HFREE;
+  in.N = data.stations.N;
+  in.h = data.stations.h;
+  in.gamma_water = units.water_unit_weight;
+  in.offset = units.small_depth_offset;
+  in.reference_width = units.one_foot;
+  in.earth_pressure_generated = control.KEP >= 2;
+  const soil::Generation g = soil::generate_curves(in);
+  if (g.input_error && g.soil.profiles.layers.empty()) throw common::InputError(*g.input_error);
+
+  soil::write_soil_report(problem.report, units, g, soil.HFREE);
+  soil::write_reduction_factors(problem.report, soil);
+  soil::write_curves(problem.report, units, g);
+  if (g.stop) {
+    soil::write_profile_warning(problem.report, problem.console, *g.stop);
+    throw common::Stop{soil::stop_code(g.stop->limit)};
+  }
+  if (g.input_error) throw common::InputError(*g.input_error);
+
+  const std::string name = problem.names.py_curves().value_or("");
+  if (name.empty()) {
+    throw common::InputError("ERROR -- NAMES.DAT HOLDS NO NAME FOR THE P-Y CURVE FILE");
+  }
+  const std::filesystem::path path = std::filesystem::path(name).is_absolute()
+                                         ? std::filesystem::path(name)
+                                         : problem.directory / name;
+  {
+    common::WorkingFileWriter writer(path, common::kPyCurveFile);
+    soil::write_curve_file(writer, data.curves.user_for_generation, g);
+    writer.close();
+  }
+  common::WorkingFileReader reader(path, common::kPyCurveFile);
+  input::read_back_py_curves(reader, problem.report, problem.plot, problem.console, control,
+                             static_cast<int>(data.curves.user_for_generation.size()),
+                             data.curves);
+  reader.close();
 }
 
 }  // namespace lumbor::engine

@@ -363,8 +363,10 @@ TEST(RunSoilData, OrderOfTheTablesAndTheGenerationMessages) {
     std::string tables;
     const char* message;
   } cases[] = {
+      // The soil data follow the specified table: read in that order, the
+      // curves are generated from them and the run goes to its end.
       {"SpecifiedThenSoilForCurves", "1 0 1 1 0 1 2 0 0 0 0 0", "2\n0 0\n120 10\n" + soil,
-       "ERROR -- P-Y CURVES GENERATED FROM SOIL LAYERS ARE NOT AVAILABLE IN THIS VERSION"},
+       nullptr},
       {"SoilForPressure", "1 0 1 1 0 2 0 0 0 0 0 0", soil,
        "ERROR -- EARTH PRESSURE GENERATED FROM SOIL LAYERS IS NOT AVAILABLE IN THIS VERSION"},
   };
@@ -373,6 +375,11 @@ TEST(RunSoilData, OrderOfTheTablesAndTheGenerationMessages) {
     const std::string input = "T\n" + c.control + "\n10 12.0 10 0.001 0 12 120 5 0 0\n" + wall +
                               c.tables + "0\n";
     ASSERT_EQ(dir.run(input), 0) << c.name;
+    if (c.message == nullptr) {
+      EXPECT_EQ(dir.end(), RunEnd::Finished) << c.name << "\n" << dir.report();
+      EXPECT_NE(dir.report().find("SOIL LAYERS AND STRENGTH DATA"), std::string::npos) << c.name;
+      continue;
+    }
     EXPECT_EQ(dir.end(), RunEnd::InputError) << c.name;
     EXPECT_NE(dir.report().find("\n\n     " + std::string(c.message) + "\n"), std::string::npos)
         << c.name << "\n"

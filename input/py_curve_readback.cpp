@@ -1,0 +1,31 @@
+#include "input/py_curve_readback.h"
+
+#include "common/format.h"
+
+namespace lumbor::input {
+
+common::PyCurve assemble_generated_curve(const GeneratedPoints& points, int station) {
+  common::PyCurve curve;
+  curve.FROM = curve.TO = station;
+  curve.CONTD = 1;
+  curve.n = kAssembledPoints;
+  constexpr std::size_t side = kGeneratedPoints / 2;  // 17
+  // Points 1 to 17: the backfill side from its far end (point 34) to its
+  // origin (point 18), mirrored.
+  for (std::size_t k = 0; k < side; ++k) {
+    curve.y[k] = 0.0 - points.y[kGeneratedPoints - 1 - k];  // the origin stays +0
+    curve.p[k] = points.p[kGeneratedPoints - 1 - k];
+  }
+  // Points 18 to 33: the excavation side without its origin, reaction negated.
+  for (std::size_t k = 1; k < side; ++k) {
+    curve.y[side - 1 + k] = points.y[k];
+    curve.p[side - 1 + k] = -points.p[k];
+  }
+  return curve;
+}
+
+void plot_heading(std::ostream& plot, double X, int count) {
+  plot << ' ' << common::format_fixed(10, 2, X) << ' ' << common::format_integer(5, count) << '\n';
+}
+
+}  // namespace lumbor::input

@@ -1,0 +1,319 @@
+#include "soil/py_report.h"
+
+#include <string>
+#include <variant>
+
+#include "common/format.h"
+
+namespace lumbor::soil {
+namespace {
+
+constexpr double kDegreesPerRadian = 180.0 / static_cast<double>(3.1416f);
+
+void write_warning_banner(common::ReportWriter& out) {
+  out.blanks(29).text("**** WARNING ****").end_line();
+}
+
+void write_strength_warnings(common::ReportWriter& report,
+                             const std::vector<StrengthWarning>& warnings) {
+  for (const StrengthWarning& w : warnings) {
+    report.empty_lines(1);
+    write_warning_banner(report);
+    report.blanks(5)
+        .text("THE VALUE OF X =")
+        .exponent(9, 2, w.depth)
+        .text("IS BEYOND THE EXTENT OF THE")
+        .end_line();
+    report.blanks(5).text("INPUT CURVE FOR STRENGTH").end_line();
+  }
+}
+
+void write_points_heading(common::ReportWriter& report, const common::UnitSystem& units) {
+  report.empty_lines(1);
+  report.blanks(37)
+      .text("Y,")
+      .text(units.length)
+      .blanks(13)
+      .text("P,")
+      .text(units.force)
+      .text("/")
+      .text(units.length_short)
+      .end_line();
+}
+
+void write_soft_clay_properties(common::ReportWriter& report, const common::UnitSystem& units,
+                                const SoftClayProperties& p) {
+  report.blanks(9)
+      .text("DEPTH BELOW GS")
+      .blanks(7)
+      .text("DIAM")
+      .blanks(8)
+      .text("C")
+      .blanks(7)
+      .text("GAMMA AVG")
+      .blanks(6)
+      .text("E50")
+      .end_line();
+  report.blanks(16)
+      .text(units.depth_short)
+      .blanks(14)
+      .text(units.length_short)
+      .blanks(4)
+      .text(common::per(units.force_short, units.length_short, 2))
+      .blanks(5)
+      .text(common::per(units.force_short, units.length_short, 3))
+      .end_line();
+  report.blanks(8)
+      .fixed(10, 2, units.shown_depth(p.depth))
+      .blanks(6)
+      .fixed(10, 3, p.b)
+      .blanks(1)
+      .scientific(11, 4, p.c)
+      .blanks(1)
+      .scientific(11, 4, p.gamma_average)
+      .blanks(1)
+      .scientific(12, 4, p.E50)
+      .end_line();
+  write_points_heading(report, units);
+}
+
+void write_sand_properties(common::ReportWriter& report, const common::UnitSystem& units,
+                           const SandProperties& p) {
+  report.text("DEPTH BELOW GS")
+      .blanks(3)
+      .text("DIAM")
+      .blanks(4)
+      .text("PHI")
+      .blanks(1)
+      .text("GAMMA AVG")
+      .blanks(4)
+      .text("A")
+      .blanks(5)
+      .text("B")
+      .blanks(6)
+      .text(p.continuous ? "PC " : "PCT");
+  if (!p.continuous) report.blanks(6).text("PCD");
+  report.end_line();
+  report.blanks(8)
+      .text(units.depth_short)
+      .blanks(9)
+      .text(units.length_short)
+      .blanks(5)
+      .text("DEG")
+      .blanks(1)
+      .text(common::per(units.force_short, units.length_short, 3))
+      .blanks(16)
+      .text(units.force_short)
+      .end_line();
+  report.fixed(10, 2, units.shown_depth(p.depth))
+      .blanks(4)
+      .fixed(7, 2, p.b)
+      .fixed(7, 2, p.phi_degrees)
+      .scientific(9, 2, p.gamma_average)
+      .blanks(2)
+      .fixed(5, 2, p.A)
+      .blanks(1)
+      .fixed(5, 2, p.B)
+      .scientific(9, 2, p.pst);
+  if (!p.continuous) report.scientific(9, 2, p.psd);
+  report.end_line();
+  report.empty_lines(1);
+  report.blanks(38).text("Y").blanks(19).text("P").end_line();
+  report.blanks(37)
+      .text(units.length)
+      .blanks(15)
+      .text(units.force)
+      .text("/")
+      .text(units.length_short)
+      .end_line();
+}
+
+void write_side(common::ReportWriter& report, const common::UnitSystem& units, Side side,
+                const GeneratedSide& generated) {
+  const SideCurve& curve = generated.curve;
+  write_strength_warnings(report, curve.warnings);
+  report.empty_lines(2);
+  report.blanks(5)
+      .text(side == Side::Excavation ? "AT THE EXCAVATION SIDE" : "AT THE BACKFILL SIDE")
+      .end_line();
+  report.empty_lines(1);
+  if (const auto* clay = std::get_if<SoftClayProperties>(&curve.properties)) {
+    write_soft_clay_properties(report, units, *clay);
+  } else if (const auto* sand = std::get_if<SandProperties>(&curve.properties)) {
+    write_sand_properties(report, units, *sand);
+  }
+  std::size_t tiny = 0;
+  for (std::size_t k = 0; k < curve.y.size(); ++k) {
+    report.blanks(21).fixed(20, 3, curve.y[k]).fixed(20, 3, curve.p[k]).end_line();
+    if (tiny < curve.tiny_deflections.size() &&
+        curve.tiny_deflections[tiny] == static_cast<int>(k)) {
+      ++tiny;
+      report.empty_lines(1);
+      write_warning_banner(report);
+      report.blanks(5).text("DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM").end_line();
+      report.blanks(5)
+          .text("USED A SOIL MODULUS OF ")
+          .text(common::format_d_exponent(12, 4, curve.initial_modulus))
+          .end_line();
+    }
+  }
+  report.empty_lines(1);
+  report.blanks(21)
+      .text(" P-Multiplier = ")
+      .scientific(10, 3, generated.p_multiplier)
+      .text(" Y-Multiplier = ")
+      .scientific(10, 3, generated.y_multiplier)
+      .end_line();
+}
+
+}  // namespace
+
+void write_soil_report(common::ReportWriter& report, const common::UnitSystem& units,
+                       const Generation& generation, double XEXC) {
+  const Profiles& p = generation.soil.profiles;
+  report.empty_lines(1);
+  report.banner("*        SOIL LAYERS AND STRENGTH DATA           *");
+  report.empty_lines(1);
+  const double surface = p.strength.empty() ? 0.0 : p.strength.front().depth;
+  report.blanks(5)
+      .text("X AT THE SURFACE OF EXCAVATION SIDE     = ")
+      .fixed(10, 2, units.shown_depth(surface + XEXC))
+      .blanks(1)
+      .text(units.depth_short)
+      .end_line();
+  report.empty_lines(1);
+  report.blanks(5)
+      .integer(1, static_cast<long long>(p.layers.size()))
+      .text(" LAYER(S) OF SOIL")
+      .end_line();
+  for (std::size_t i = 0; i < p.layers.size(); ++i) {
+    const EffectiveLayer& layer = p.layers[i];
+    report.empty_lines(1);
+    report.blanks(5)
+        .text("LAYER")
+        .integer(3, static_cast<long long>(i) + 1)
+        .blanks(5)
+        .text(soil_type_text(soil_type(layer.LTYPE)))
+        .end_line();
+    if (generation.cyclic && has_cyclic_model(layer.LTYPE)) {
+      report.line("              CYCLIC MODEL");
+    }
+  }
+
+  report.empty_lines(1);
+  report.blanks(5).text("DISTRIBUTION OF EFFECTIVE UNIT WEIGHT WITH DEPTH").end_line();
+  report.blanks(5)
+      .integer(5, static_cast<long long>(p.unit_weight.size()))
+      .text(" POINTS")
+      .end_line();
+  report.empty_lines(1);
+  report.blanks(11)
+      .text("X,")
+      .text(units.depth_short)
+      .blanks(3)
+      .text("WEIGHT,")
+      .text(common::per(units.force_short, units.length_short, 3))
+      .end_line();
+  for (const ProfilePoint& point : p.unit_weight) {
+    report.fixed(15, 4, units.shown_depth(point.depth + XEXC))
+        .blanks(5)
+        .scientific(15, 4, point.value)
+        .end_line();
+  }
+
+  report.empty_lines(1);
+  report.blanks(5).text("DISTRIBUTION OF STRENGTH PARAMETERS WITH DEPTH").end_line();
+  report.blanks(5)
+      .integer(5, static_cast<long long>(p.strength.size()))
+      .text(" POINTS")
+      .end_line();
+  report.empty_lines(1);
+  report.blanks(11)
+      .text("X,")
+      .text(units.depth_short)
+      .blanks(7)
+      .text("S,")
+      .text(common::per(units.force_short, units.length_short, 2))
+      .blanks(2)
+      .text("PHI,DEGREE ")
+      .blanks(9)
+      .text("E50")
+      .blanks(4)
+      .text("KPY,")
+      .text(common::per(units.force_short, units.length_short, 3))
+      .end_line();
+  for (std::size_t i = 0; i < p.strength.size(); ++i) {
+    const EffectiveLayer& layer = p.layers[i / 2];
+    report.fixed(15, 2, units.shown_depth(p.strength[i].depth + XEXC))
+        .scientific(13, 4, p.strength[i].value)
+        .fixed(13, 3, p.phi[i].value * kDegreesPerRadian);
+    if (p.E50[i].value <= 1e-6) {
+      report.blanks(10).text("-----");
+    } else {
+      report.scientific(15, 4, p.E50[i].value);
+    }
+    report.scientific(13, 4, layer.KPY).end_line();
+  }
+}
+
+void write_reduction_factors(common::ReportWriter& report, const common::Soil& soil) {
+  if (soil.modifications.empty()) return;
+  report.empty_lines(1);
+  report.blanks(5).text("REDUCTION FACTORS FOR CLOSELY-SPACED WALL ELEMENTS").end_line();
+  report.empty_lines(1);
+  report.line("      DEPTH     P-FACTOR     Y-FACTOR        ");
+  for (const common::ModificationRow& row : soil.modifications) {
+    report.blanks(4)
+        .fixed(7, 2, row.XMOD)
+        .blanks(7)
+        .fixed(6, 2, row.PMOD)
+        .blanks(7)
+        .fixed(6, 2, row.YMOD)
+        .end_line();
+  }
+}
+
+void write_curves(common::ReportWriter& report, const common::UnitSystem& units,
+                  const Generation& generation) {
+  report.empty_lines(2);
+  report.blanks(5).text("P-Y CURVES DATA").end_line();
+  for (const GeneratedCurve& curve : generation.curves) {
+    if (curve.sides >= 1) write_side(report, units, Side::Excavation, curve.excavation);
+    if (curve.sides >= 2) write_side(report, units, Side::Backfill, curve.backfill);
+  }
+}
+
+void write_profile_warning(common::ReportWriter& report, std::ostream& console,
+                           const ProfileExceeded& exceeded) {
+  common::ReportWriter out(console);
+  switch (exceeded.limit) {
+    case ProfileLimit::Strength:
+    case ProfileLimit::FrictionAngle: {
+      const bool strength = exceeded.limit == ProfileLimit::Strength;
+      for (int i = 0; i < 2; ++i) {
+        write_warning_banner(out);
+        out.blanks(5)
+            .text("THE VALUE OF X =")
+            .text(common::format_d_exponent(9, 1, exceeded.depth))
+            .text(strength ? "IS BEYOND THE EXTENT OF" : " IS BEYOND THE EXTENT OF")
+            .end_line();
+        out.blanks(5).text(strength ? "THE INPUT STRENGTH CURVE" : "THE INPUT PHI CURVE").end_line();
+      }
+      break;
+    }
+    case ProfileLimit::UnitWeight:
+      report.empty_lines(1);
+      write_warning_banner(report);
+      report.blanks(5)
+          .text("THE VALUE OF X =")
+          .exponent(9, 2, exceeded.depth)
+          .text("IS BEYOND THE EXTENT OF")
+          .end_line();
+      report.blanks(5).text("THE INPUT CURVE FOR UNIT WEIGHT").end_line();
+      break;
+    case ProfileLimit::AverageUnitWeight:
+      break;
+  }
+}
+
+}  // namespace lumbor::soil

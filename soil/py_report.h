@@ -1,0 +1,32 @@
+#pragma once
+// The report of a p-y curve generation: the soil layers and their strength
+// data, the reduction factors of closely spaced wall elements, and for every
+// curve its two sides with the family's property line and the points; the
+// warnings of the soil profiles.
+#include <ostream>
+
+#include "common/data.h"
+#include "common/report_writer.h"
+#include "common/units.h"
+#include "soil/py_generation.h"
+
+namespace lumbor::soil {
+
+// "SOIL LAYERS AND STRENGTH DATA": the excavation level, the layers below it
+// and the distributions of unit weight and strength with depth.
+void write_soil_report(common::ReportWriter& report, const common::UnitSystem& units,
+                       const Generation& generation, double XEXC);
+
+// "REDUCTION FACTORS FOR CLOSELY-SPACED WALL ELEMENTS", when the table has rows.
+void write_reduction_factors(common::ReportWriter& report, const common::Soil& soil);
+
+// "P-Y CURVES DATA" and the sides of every curve generated.
+void write_curves(common::ReportWriter& report, const common::UnitSystem& units,
+                  const Generation& generation);
+
+// The warning of a depth beyond a soil profile, to the console or the report
+// as the profile has it.
+void write_profile_warning(common::ReportWriter& report, std::ostream& console,
+                           const ProfileExceeded& exceeded);
+
+}  // namespace lumbor::soil

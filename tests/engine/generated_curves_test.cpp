@@ -1,0 +1,84 @@
+// Runs with p-y curves generated from the soil layers: the soil report, the
+// curve file and its read-back, stages that each generate their own curves,
+// soil types without curves and a curve file that cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/run.h"
+#include "engine/run_fixture.h"
+
+namespace lumbor::engine {
+namespace {
+
+using testing_support::RunDirectory;
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+const std::string kWall =
+    "0.0 10.0 1\n1 1 0 0\n'W'\n0 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29.0E6 0 0 0\n0 0 0 0 0\n"
+    "'N'\n0 0\n0\n0\n";
+
+// One problem of a 10 ft wall (10 increments of 12 in) with the excavation at
+// `HFREE` inches and layers given whole.
+std::string problem(const std::string& title, int NSTAGE, double HFREE, const std::string& layers,
+                    int KEND) {
+  return title + "\n1 0 1 1 0 0 2 0 " + std::to_string(NSTAGE) + " 0 0 0\n" +
+         "10 12.0 10 0.001 0 12 120 30 0 0\n" + kWall + std::to_string(HFREE) +
+         " 12 12 1000 1000 1 0 0 0\n0 0 0 0 0 0\n0\n" + layers + std::to_string(KEND) + "\n";
+}
+
+const std::string kSoftClay = "1 1 0\n1 240\n0.065 5 0 0.02 0 0\n0.065 8 0 0.02 0 0\n";
+
+TEST(GeneratedCurves, EachStageGeneratesAndReadsBackItsOwnCurves) {
+  RunDirectory dir;
+  const std::string input = problem("STAGE ONE", 2, 60, kSoftClay, 1) +
+                            problem("STAGE TWO", 2, 84, kSoftClay, 2);
+  ASSERT_EQ(dir.run(input), 0);
+  EXPECT_EQ(dir.end(), RunEnd::Finished) << dir.report();
+  EXPECT_EQ(dir.console(), " READ SOIL DATA....\n 5\n READ SOIL DATA....\n 5\n");
+  const std::string report = dir.report();
+  EXPECT_EQ(count(report, "*        SOIL LAYERS AND STRENGTH DATA           *"), 2);
+  EXPECT_EQ(count(report, "X AT THE SURFACE OF EXCAVATION SIDE     =       5.00 FT"), 1);
+  EXPECT_EQ(count(report, "X AT THE SURFACE OF EXCAVATION SIDE     =       7.00 FT"), 1);
+  EXPECT_EQ(count(report, "     AT THE EXCAVATION SIDE\n"), 10);
+  EXPECT_EQ(count(report, "     AT THE BACKFILL SIDE\n"), 10);
+  EXPECT_EQ(count(report, "END OF ANALYSIS"), 1);
+  // Every stage writes its curves to the plot-data file; the second stage's
+  // first curve lies 0.1 in below its excavation.
+  EXPECT_EQ(count(dir.plot(), "\n 1 5\n"), 2);
+  EXPECT_NE(dir.plot().find("\n      84.10    33\n"), std::string::npos);
+  // The curve file holds the last stage's curves.
+  const std::string file = dir.read("py.tmp");
+  EXPECT_TRUE(file.starts_with(" 5\n 84.1 34\n    1  0.000E+00  0.000E+00\n")) << file;
+}
+
+TEST(GeneratedCurves, SoilTypesWithoutCurvesEndWithAMessage) {
+  RunDirectory dir;
+  const std::string layers = "2 1 0\n1 96\n0.065 5 0 0.02 0 0\n0.065 5 0 0.02 0 0\n"
+                             "3 240\n0.07 20 0 0.005 500 0\n0.07 20 0 0.005 500 0\n";
+  ASSERT_EQ(dir.run(problem("STIFF CLAY BELOW", 0, 60, layers, 0)), 0);
+  EXPECT_EQ(dir.end(), RunEnd::InputError);
+  EXPECT_NE(dir.report().find("\n\n     ERROR -- SOIL LAYER 2 IS OF SOIL TYPE 3 (STIFF CLAY WITHOUT "
+                              "FREE WATER): ITS P-Y CURVES ARE NOT AVAILABLE IN THIS VERSION\n"),
+            std::string::npos)
+      << dir.report();
+  EXPECT_NE(dir.report().find("END OF ANALYSIS"), std::string::npos);
+}
+
+TEST(GeneratedCurves, CurveFileThatCannotBeWrittenIsNamed) {
+  RunDirectory dir;
+  std::filesystem::create_directories(dir.path() / "py.tmp");
+  ASSERT_EQ(dir.run(problem("NO CURVE FILE", 0, 60, kSoftClay, 0)), 0);
+  EXPECT_EQ(dir.end(), RunEnd::InputError);
+  EXPECT_NE(dir.report().find("P-Y CURVE FILE"), std::string::npos) << dir.report();
+  EXPECT_NE(dir.report().find("py.tmp"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumbor::engine

@@ -1,0 +1,126 @@
+// Reading back the p-y curve file: the count and its limits, user curves at
+// the head, generated curves assembled into 33 points at the nearest station,
+// p made a force per station, the console count and the plot-data lines.
+#include "input/py_curve_readback.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "common/free_reader.h"
+
+namespace lumbor::input {
+namespace {
+
+// A generated curve's 34 point lines: excavation side y = 0, 1, ..., 16 with
+// p = 10*y; backfill side y = 0, 2, ..., 32 with p = 100*y.
+std::string generated_curve(double X) {
+  std::ostringstream s;
+  s << X << " 34\n";
+  for (int k = 0; k < 17; ++k) s << k + 1 << " " << 10.0 * k << " " << k << "\n";
+  for (int k = 0; k < 17; ++k) s << k + 18 << " " << 100.0 * 2 * k << " " << 2 * k << "\n";
+  return s.str();
+}
+
+struct ReadBack {
+  explicit ReadBack(const std::string& file, int user = 0, int KEP = 0) : in(file), reader(in) {
+    control.IUNIT = 1;
+    control.HINC = 12.0;
+    control.KEP = KEP;
+    read_back_py_curves(reader, report_writer, plot, console, control, user, curves);
+  }
+  std::istringstream in;
+  common::FreeReader reader;
+  common::Control control;
+  std::ostringstream report, plot, console;
+  common::ReportWriter report_writer{report};
+  common::Curves curves;
+};
+
+TEST(PyCurveReadBack, GeneratedCurveIsAssembledIntoThirtyThreePoints) {
+  ReadBack r(" 1\n" + generated_curve(121.0));
+  ASSERT_EQ(r.curves.table.size(), 1u);
+  const common::PyCurve& c = r.curves.table[0];
+  EXPECT_EQ(c.FROM, 10);
+  EXPECT_EQ(c.TO, 10);
+  EXPECT_EQ(c.CONTD, 1);
+  EXPECT_EQ(c.n, 33);
+  // Backfill side mirrored: y = -32, -30, ..., 0 with p = 100*|y| (times h).
+  for (int k = 0; k < 17; ++k) {
+    const double y = -2.0 * (16 - k);
+    EXPECT_DOUBLE_EQ(c.y[static_cast<std::size_t>(k)], y) << k;
+    EXPECT_DOUBLE_EQ(c.p[static_cast<std::size_t>(k)], -100.0 * y * 12.0) << k;
+  }
+  // Excavation side from its second point: y = 1 .. 16, p = -10*y (times h).
+  for (int k = 17; k < 33; ++k) {
+    const double y = k - 16;
+    EXPECT_DOUBLE_EQ(c.y[static_cast<std::size_t>(k)], y) << k;
+    EXPECT_DOUBLE_EQ(c.p[static_cast<std::size_t>(k)], -10.0 * y * 12.0) << k;
+  }
+  EXPECT_EQ(r.console.str(), " 1\n");
+  std::string plot = " 1 1\n     121.00    33\n";
+  for (int k = 0; k < 17; ++k) plot += " " + std::to_string(-2 * (16 - k)) + " " + std::to_string(200 * (16 - k)) + "\n";
+  for (int k = 17; k < 33; ++k) plot += " " + std::to_string(k - 16) + " " + std::to_string(-10 * (k - 16)) + "\n";
+  EXPECT_EQ(r.plot.str(), plot);
+}
+
+TEST(PyCurveReadBack, StationIsTheNearestHalvesAwayFromZero) {
+  struct Case {
+    double X;
+    int station;
+  } cases[] = {{121.0, 10}, {126.0, 11}, {125.9, 10}, {0.1, 0}, {6.0, 1}};
+  for (const Case& c : cases) {
+    ReadBack r(" 1\n" + generated_curve(c.X));
+    ASSERT_EQ(r.curves.table.size(), 1u);
+    EXPECT_EQ(r.curves.table[0].FROM, c.station) << c.X;
+  }
+}
+
+TEST(PyCurveReadBack, UserCurvesAtTheHeadAreReadAsStationAndCount) {
+  const std::string file = " 3\n 4 2\n 1 5.5 0\n 2 7.5 1.5\n 9 3\n 1 0 0\n 2 1 1\n 3 2 4\n" +
+                           generated_curve(60.0);
+  ReadBack r(file, 2);
+  ASSERT_EQ(r.curves.table.size(), 3u);
+  const common::PyCurve& u = r.curves.table[0];
+  EXPECT_EQ(u.FROM, 4);
+  EXPECT_EQ(u.CONTD, 1);
+  EXPECT_EQ(u.n, 2);
+  EXPECT_DOUBLE_EQ(u.y[1], 1.5);
+  EXPECT_DOUBLE_EQ(u.p[1], 7.5 * 12.0);
+  EXPECT_EQ(r.curves.table[1].FROM, 9);
+  EXPECT_EQ(r.curves.table[1].n, 3);
+  EXPECT_EQ(r.curves.table[2].FROM, 5);
+  EXPECT_EQ(r.curves.table[2].n, 33);
+  // Every heading of the block reads as depth and point count.
+  const std::string plot = r.plot.str();
+  EXPECT_EQ(plot.substr(0, plot.find("      60.00")),
+            " 1 3\n      48.00     2\n 0 5.5\n 1.5 7.5\n     108.00     3\n 0 0\n 1 1\n 4 2\n");
+}
+
+TEST(PyCurveReadBack, CountOfZeroStoresNothing) {
+  ReadBack r(" 0\n");
+  EXPECT_TRUE(r.curves.table.empty());
+  EXPECT_EQ(r.report.str(), "\n" + std::string(20, ' ') + "\n");
+  EXPECT_EQ(r.plot.str(), " 1 0\n");
+}
+
+TEST(PyCurveReadBack, CountsBeyondTheCurveTableAndNegativeCountsEndTheRun) {
+  for (int N : {201, 400, 401}) {
+    try {
+      ReadBack r(" " + std::to_string(N) + "\n");
+      ADD_FAILURE() << N << " curves were accepted";
+    } catch (const common::InputError& e) {
+      EXPECT_STREQ(e.what(), "TOO MUCH DATA FOR AVAILABLE STORAGE") << N;
+      EXPECT_EQ(e.trailing_empty_lines, 2);
+    }
+  }
+  EXPECT_THROW(ReadBack(" -1\n"), common::EndOfRun);
+}
+
+TEST(PyCurveReadBack, AFileEndingInsideACurveIsAnInputError) {
+  EXPECT_THROW(ReadBack(" 2\n" + generated_curve(60.0)), common::InputError);
+}
+
+}  // namespace
+}  // namespace lumbor::input
