@@ -43,10 +43,6 @@ WorkingLayer row_of(const common::SoilLayer& layer, double AMOD) {
 
 }  // namespace
 
-double water_unit_weight(int IUNIT) {
-  return IUNIT == 2 ? static_cast<double>(9.81f) : static_cast<double>(0.036f);
-}
-
 WorkingLayerTable build_working_layers(const common::Soil& soil) {
   if (soil.DWTB < 0.0) {
     throw common::InputError("ERROR -- THE DEPTH TO THE WATER TABLE AT BACKFILL DWTB = " +

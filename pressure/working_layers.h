@@ -49,9 +49,6 @@ struct WorkingLayerTable {
 
 inline constexpr int kMaxWorkingLayers = 20;
 
-// Unit weight of water: 0.036 lb/in^3 in English units, 9.81 kN/m^3 in SI.
-double water_unit_weight(int IUNIT);
-
 // Builds the table from the wall and water record and the soil layers: each
 // layer is cut at the excavation level HFREE and at the backfill water table
 // DWTB, a layer bottom within the tolerance of either is moved onto it, and the

@@ -146,10 +146,5 @@ TEST(Overburden, LayeredBackfillPartlySubmerged) {
   EXPECT_TRUE(table.rows[2].SUBM);
 }
 
-TEST(Overburden, WaterWeights) {
-  EXPECT_DOUBLE_EQ(water_unit_weight(1), 0.035999998450279236);
-  EXPECT_DOUBLE_EQ(water_unit_weight(2), 9.8100004196166992);
-}
-
 }  // namespace
 }  // namespace lumbor::pressure
