@@ -2,25 +2,48 @@
 #include <string>
 
 #include "common/errors.h"
+#include "common/limits.h"
 #include "common/working_file.h"
 #include "engine/steps.h"
 #include "input/py_curve_readback.h"
 #include "input/py_curves.h"
+#include "pressure/earth_pressure_option.h"
+#include "pressure/pressure_springs.h"
 #include "soil/py_curve_file.h"
 #include "soil/py_generation.h"
 #include "soil/py_report.h"
 
 namespace lumbor::engine {
+namespace {
+
+// The springs as curves of the table when no generation writes them to the
+// curve file.
+void add_springs(common::Curves& curves, double HINC) {
+  std::vector<common::PyCurve> springs =
+      pressure::springs_as_station_curves(curves.user_for_generation, HINC);
+  if (curves.table.size() + springs.size() > static_cast<std::size_t>(common::kMaxCurves)) {
+    throw common::too_much_data();
+  }
+  curves.table.insert(curves.table.begin(), springs.begin(), springs.end());
+}
+
+}  // namespace
 
 void py_curves_step(Problem& problem) {
   common::Data& data = problem.data;
   common::Control& control = data.control;
   const input::CurveReading reading = input::read_py_curves(
       problem.reader, problem.report, problem.plot, control, problem.units, data.curves);
-  if (!input::generates(reading)) return;
   // With earth-pressure springs (KEP = 4) the user curves of the problem are
-  // not read; none may reach the curve file.
-  if (reading != input::CurveReading::UserBeforeGeneration) {
+  // not read: the springs of the retained soil take their place, at the head
+  // of the curves, shallowest first.
+  const bool springs = pressure::earth_pressure_option(control.KEP) ==
+                       pressure::EarthPressureOption::Springs;
+  if (!input::generates(reading)) {
+    if (springs) add_springs(data.curves, control.HINC);
+    return;
+  }
+  if (reading != input::CurveReading::UserBeforeGeneration && !springs) {
     data.curves.user_for_generation.clear();
   }
 

@@ -1,14 +1,78 @@
+#include <filesystem>
+
 #include "common/errors.h"
 #include "common/report_writer.h"
 #include "engine/steps.h"
 #include "input/soil_data.h"
 #include "input/specified_pressure.h"
+#include "pressure/apparent_envelope.h"
+#include "pressure/earth_pressure_file.h"
 #include "pressure/earth_pressure_option.h"
+#include "pressure/generation.h"
+#include "pressure/pressure_report.h"
+#include "pressure/pressure_springs.h"
 #include "pressure/profile_plot.h"
 #include "pressure/specified_pressure.h"
 #include "pressure/station_loads.h"
 
 namespace lumbor::engine {
+namespace {
+
+pressure::ProfileKind profile_kind(pressure::EarthPressureOption option) {
+  if (option == pressure::EarthPressureOption::ApparentEnvelope) {
+    return pressure::ProfileKind::ApparentEnvelope;
+  }
+  if (option == pressure::EarthPressureOption::CoefficientAndEnvelope) {
+    return pressure::ProfileKind::ApparentOptional;
+  }
+  return pressure::ProfileKind::Generated;
+}
+
+std::filesystem::path earth_pressure_path(const Problem& problem) {
+  const auto& name = problem.names.earth_pressure();
+  if (!name || name->empty()) {
+    throw common::InputError("ERROR -- NAMES.dat HOLDS NO NAME FOR THE EARTH-PRESSURE FILE");
+  }
+  const std::filesystem::path p(*name);
+  return p.is_absolute() ? p : problem.directory / p;
+}
+
+// The profile generated from the soil layers goes through the earth-pressure
+// file, comes back with the widths of the wall and loads the stations (or,
+// with retained-soil springs, the stations below the excavation).
+void generated_pressure(Problem& problem, pressure::EarthPressureOption option) {
+  const common::Control& control = problem.data.control;
+  const common::Soil& soil = problem.data.soil;
+  common::PressureProfile& profile = problem.data.pressure;
+  const double h = control.HINC;
+
+  const pressure::GenerationRequest request{
+      soil, problem.units, profile_kind(option),
+      option != pressure::EarthPressureOption::ApparentEnvelope, problem.data.stations.length,
+      pressure::envelope_supports(problem.data.supports, h, soil.HFREE)};
+  const std::filesystem::path path = earth_pressure_path(problem);
+  pressure::write_earth_pressure_file(
+      path, pressure::generate_earth_pressure(request, {problem.report, problem.log,
+                                                        problem.console}));
+  profile = pressure::read_earth_pressure_file(path);
+  pressure::apply_widths(profile, soil.WA, soil.WP, control.XEXC);
+  pressure::write_active_pressure_table(problem.report, profile, problem.units);
+  pressure::to_load_per_increment(profile, h);
+
+  common::StationArray& Q = problem.data.stations.Q;
+  std::vector<double> loads = pressure::station_loads(profile, h, Q.last_station());
+  if (option == pressure::EarthPressureOption::Springs) {
+    const int k_e = pressure::last_retained_station(control.XEXC, h);
+    pressure::drop_retained_loads(loads, k_e);
+    problem.data.curves.user_for_generation = pressure::pressure_springs(
+        profile, {h, control.XEXC, soil.WA, soil.WP, control.WSTRIP, &soil.layers},
+        problem.units);
+  }
+  for (std::size_t k = 1; k < loads.size(); ++k) Q[static_cast<int>(k)] += loads[k];
+  pressure::write_profile_plot(problem.plot, profile, h, option, problem.units);
+}
+
+}  // namespace
 
 void soil_and_pressure_step(Problem& problem) {
   const common::Control& control = problem.data.control;
@@ -31,10 +95,7 @@ void soil_and_pressure_step(Problem& problem) {
   if (pressure::generated(option) || control.KPYOP == 2) {
     input::read_soil_data(problem.reader, problem.units, soil);
   }
-  if (pressure::generated(option)) {
-    throw common::InputError(
-        "ERROR -- EARTH PRESSURE GENERATED FROM SOIL LAYERS IS NOT AVAILABLE IN THIS VERSION");
-  }
+  if (pressure::generated(option)) generated_pressure(problem, option);
   if (option == pressure::EarthPressureOption::Specified) {
     pressure::add_surcharge_pressure(profile, soil, control.HINC, problem.data.stations.length);
     pressure::add_station_loads(profile, control.HINC, problem.data.stations.Q);
