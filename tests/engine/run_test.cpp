@@ -350,7 +350,7 @@ namespace lumbor::engine {
 namespace {
 
 // A specified pressure table comes before the soil data; generated pressure and
-// generated curves are refused only after their soil data have been read.
+// generated curves follow their soil data.
 TEST(RunSoilData, OrderOfTheTablesAndTheGenerationMessages) {
   const std::string wall =
       "0.0 10.0 1\n1 1 0 0\n'W'\n0 0 0 0 0 0 0 0\n0 0 0 1000 0 0 0 0 29.0E6 0 0 0\n0 0 0 0 0\n"
@@ -361,27 +361,24 @@ TEST(RunSoilData, OrderOfTheTablesAndTheGenerationMessages) {
     const char* name;
     std::string control;
     std::string tables;
-    const char* message;
+    RunEnd end;
+    const char* text;  // a line of the report
   } cases[] = {
       // The soil data follow the specified table: read in that order, the
       // curves are generated from them and the run goes to its end.
       {"SpecifiedThenSoilForCurves", "1 0 1 1 0 1 2 0 0 0 0 0", "2\n0 0\n120 10\n" + soil,
-       nullptr},
-      {"SoilForPressure", "1 0 1 1 0 2 0 0 0 0 0 0", soil,
-       "ERROR -- EARTH PRESSURE GENERATED FROM SOIL LAYERS IS NOT AVAILABLE IN THIS VERSION"},
+       RunEnd::Finished, "SOIL LAYERS AND STRENGTH DATA"},
+      // The soil data read, the pressure is generated from them.
+      {"SoilForPressure", "1 0 1 1 0 2 0 0 0 0 0 0", soil, RunEnd::Finished,
+       "      FREE HEIGHT OF WALL                    =  8.333E-01 FT"},
   };
   for (const Case& c : cases) {
     testing_support::RunDirectory dir;
     const std::string input = "T\n" + c.control + "\n10 12.0 10 0.001 0 12 120 5 0 0\n" + wall +
                               c.tables + "0\n";
     ASSERT_EQ(dir.run(input), 0) << c.name;
-    if (c.message == nullptr) {
-      EXPECT_EQ(dir.end(), RunEnd::Finished) << c.name << "\n" << dir.report();
-      EXPECT_NE(dir.report().find("SOIL LAYERS AND STRENGTH DATA"), std::string::npos) << c.name;
-      continue;
-    }
-    EXPECT_EQ(dir.end(), RunEnd::InputError) << c.name;
-    EXPECT_NE(dir.report().find("\n\n     " + std::string(c.message) + "\n"), std::string::npos)
+    EXPECT_EQ(dir.end(), c.end) << c.name << "\n" << dir.report();
+    EXPECT_NE(dir.report().find(std::string(c.text)), std::string::npos)
         << c.name << "\n"
         << dir.report();
   }
