@@ -1,0 +1,108 @@
+// The earth-pressure working file: written in E12.5 and read back with the
+// rounding of its printed values, the widths of the wall, and bad files.
+#include "pressure/earth_pressure_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "common/errors.h"
+
+namespace lumbor::pressure {
+namespace {
+
+class WorkingFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() /
+          ("lumbor-ep-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir);
+    path = dir / "ep.tmp";
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir, path;
+};
+
+TEST_F(WorkingFile, RoundTripKeepsFiveDigits) {
+  common::PressureProfile p;
+  p.records.resize(2);
+  for (std::size_t c = 1; c <= 12; ++c) p.records[1][c] = 1.0 / 3.0 * static_cast<double>(c);
+  p.records[1][7] = -2.0e-13;
+  write_earth_pressure_file(path, p);
+  std::ifstream in(path);
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_EQ(first, " 2");
+  // Each value a blank and E12.5: 13 characters.
+  std::string zeros;
+  for (int c = 0; c < 12; ++c) zeros += "  0.00000E+00";
+  EXPECT_EQ(second, zeros);
+  std::string third;
+  std::getline(in, third);
+  EXPECT_EQ(third.substr(0, 39), "  0.33333E+00  0.66667E+00  0.10000E+01");
+  EXPECT_EQ(third.substr(78, 13), " -0.20000E-12");
+  const common::PressureProfile back = read_earth_pressure_file(path);
+  ASSERT_EQ(back.records.size(), 2u);
+  EXPECT_DOUBLE_EQ(back.records[1][1], 0.33333);
+  EXPECT_DOUBLE_EQ(back.records[1][12], 4.0);
+  EXPECT_DOUBLE_EQ(back.records[1][7], -0.2e-12);
+}
+
+TEST_F(WorkingFile, WidthsSwitchBelowTheExcavation) {
+  common::PressureProfile p;
+  for (double z : {0.0, 60.0, 60.5, 90.0}) {
+    std::array<double, 13> r{};
+    r[1] = z;
+    r[2] = 99;  // replaced by the total times the width
+    r[3] = 1;
+    r[12] = 2;
+    p.records.push_back(r);
+  }
+  apply_widths(p, 12, 3, 60);
+  EXPECT_EQ(p.records[1][3], 12.0);  // at the excavation depth: still WA
+  EXPECT_EQ(p.records[1][2], 24.0);
+  EXPECT_EQ(p.records[2][3], 3.0);
+  EXPECT_EQ(p.records[3][2], 6.0);
+  to_load_per_increment(p, 6);
+  EXPECT_EQ(p.records[3][2], 36.0);
+}
+
+struct BadFileCase {
+  const char* name;
+  const char* text;
+  const char* message;
+};
+
+class BadFile : public WorkingFile, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadFile, IsAnInputErrorNamingTheFile) {
+  std::ofstream(path) << GetParam().text;
+  try {
+    read_earth_pressure_file(path);
+    FAIL() << "no error";
+  } catch (const common::InputError& e) {
+    EXPECT_EQ(std::string(e.what()).rfind(std::string("ERROR -- EARTH-PRESSURE FILE ep.tmp: ") +
+                                              GetParam().message,
+                                          0),
+              0u)
+        << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFile,
+    ::testing::Values(BadFileCase{"NegativeCount", " -1\n", "RECORD COUNT -1 OUT OF RANGE"},
+                      BadFileCase{"HugeCount", " 999999999\n", "RECORD COUNT 999999999 OUT OF RANGE"},
+                      // The count promises two records and the file holds one.
+                      BadFileCase{"ShortFile", " 2\n 1 2 3 4 5 6 7 8 9 10 11 12\n", "ERROR"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(WorkingFile, MissingFile) {
+  EXPECT_THROW(read_earth_pressure_file(dir / "none.tmp"), common::InputError);
+}
+
+}  // namespace
+}  // namespace lumbor::pressure
