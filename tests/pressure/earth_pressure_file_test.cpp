@@ -84,11 +84,9 @@ TEST_P(BadFile, IsAnInputErrorNamingTheFile) {
     read_earth_pressure_file(path);
     FAIL() << "no error";
   } catch (const common::InputError& e) {
-    EXPECT_EQ(std::string(e.what()).rfind(std::string("ERROR -- EARTH-PRESSURE FILE ep.tmp: ") +
-                                              GetParam().message,
-                                          0),
-              0u)
-        << e.what();
+    const std::string what = e.what();
+    EXPECT_EQ(what.rfind("ERROR -- EARTH-PRESSURE FILE " + path.string(), 0), 0u) << what;
+    EXPECT_NE(what.find(GetParam().message), std::string::npos) << what;
   }
 }
 
@@ -97,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BadFileCase{"NegativeCount", " -1\n", "RECORD COUNT -1 OUT OF RANGE"},
                       BadFileCase{"HugeCount", " 999999999\n", "RECORD COUNT 999999999 OUT OF RANGE"},
                       // The count promises two records and the file holds one.
-                      BadFileCase{"ShortFile", " 2\n 1 2 3 4 5 6 7 8 9 10 11 12\n", "ERROR"}),
+                      BadFileCase{"ShortFile", " 2\n 1 2 3 4 5 6 7 8 9 10 11 12\n", "LINE"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(WorkingFile, MissingFile) {
