@@ -8,11 +8,11 @@ Family family_of(SoilType type) {
   switch (type) {
     case SoilType::SoftClay: return &soft_clay_curve;
     case SoilType::Sand: return &sand_curve;
-    case SoilType::StiffClayWithFreeWater:
-    case SoilType::StiffClayWithoutFreeWater:
-    case SoilType::Silt:
-    case SoilType::Rock:
-    case SoilType::WeakRock: return nullptr;
+    case SoilType::StiffClayWithFreeWater: return &stiff_clay_free_water_curve;
+    case SoilType::StiffClayWithoutFreeWater: return &stiff_clay_dry_curve;
+    case SoilType::Silt: return &silt_curve;
+    case SoilType::Rock: return &rock_curve;
+    case SoilType::WeakRock: return &weak_rock_curve;
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "soil/family_records.h"
 #include "soil/profiles.h"
 #include "soil/soil_type.h"
 
@@ -31,6 +32,7 @@ struct CurveRequest {
   bool last_in_layer = false;
   double previous_depth = 0.0;   // the layer's curve before this one
   double target = 0.0;           // running resistance of the layers above this one
+  double cycles = 1.0;           // number of load cycles: 1 under static loading
   double p_multiplier = 1.0, y_multiplier = 1.0;  // applied by the generation afterwards
 
   // The properties depth: D on the excavation side, D below the top of the wall
@@ -47,6 +49,8 @@ struct CurveState {
   double equivalent_depth = 0.0;                               // of the layer
   double running_resistance = 0.0;                             // of the layer
   double previous_pu = 0.0;
+  // The running mean of the strength over the layer's curves (stiff clays).
+  double c_average = 0.0, strength_integral = 0.0, first_depth = 0.0;
 };
 
 struct SoftClayProperties {
@@ -61,7 +65,9 @@ struct SandProperties {
   bool continuous = false;      // a continuous wall: pst holds the passive resistance alone
 };
 
-using PropertyLine = std::variant<SoftClayProperties, SandProperties>;
+using PropertyLine =
+    std::variant<SoftClayProperties, SandProperties, StiffClayProperties, SiltProperties,
+                 RockProperties, WeakRockProperties>;
 
 struct SideCurve {
   std::array<double, kSidePoints> y{}, p{};
@@ -79,6 +85,11 @@ using Family = SideCurve (*)(const CurveRequest& request, CurveState& state);
 
 SideCurve soft_clay_curve(const CurveRequest& request, CurveState& state);
 SideCurve sand_curve(const CurveRequest& request, CurveState& state);
+SideCurve stiff_clay_free_water_curve(const CurveRequest& request, CurveState& state);
+SideCurve stiff_clay_dry_curve(const CurveRequest& request, CurveState& state);
+SideCurve silt_curve(const CurveRequest& request, CurveState& state);
+SideCurve rock_curve(const CurveRequest& request, CurveState& state);
+SideCurve weak_rock_curve(const CurveRequest& request, CurveState& state);
 
 // The family of a soil type; nullptr while the type has none.
 Family family_of(SoilType type);

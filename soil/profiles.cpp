@@ -121,7 +121,8 @@ double clay_root(double T, double a, double cb3) {
 const char* stop_code(ProfileLimit limit) {
   switch (limit) {
     case ProfileLimit::Strength: return "1";
-    case ProfileLimit::FrictionAngle: return "";
+    case ProfileLimit::FrictionAngle:
+    case ProfileLimit::RockStrength: return "";
     case ProfileLimit::UnitWeight:
     case ProfileLimit::AverageUnitWeight: return "4";
   }

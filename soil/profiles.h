@@ -49,6 +49,7 @@ enum class ProfileLimit {
   FrictionAngle,        // console warning, stop without code
   UnitWeight,           // report warning (backfill overburden), stop code "4"
   AverageUnitWeight,    // stop code "4" without a message
+  RockStrength,         // a rock layer without strength: console warning, stop without code
 };
 struct ProfileExceeded {
   ProfileLimit limit;

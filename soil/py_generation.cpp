@@ -252,6 +252,7 @@ Generation generate_curves(const GenerationInput& input) {
         request.spacing_ratio = g.ratio;
         request.slope = soil.SLOPEE;
         request.cyclic = g.cyclic;
+        request.cycles = g.cyclic ? g.NCYC : 1.0;
         request.first_in_layer = k == range.first;
         request.last_in_layer = k == range.last;
         request.previous_depth = k > range.first ? depths[static_cast<std::size_t>(k) - 1] : 0.0;

@@ -2,9 +2,11 @@
 
 #include <cstddef>
 
+#include "soil/family.h"
+
 namespace lumbor::soil {
 
-RockCurve rock_curve(double c, double b) {
+RockCurve rock_points(double c, double b) {
   RockCurve out;
   out.Es = 2000.0 * c;
   out.y1 = 0.0004 * b;
@@ -23,6 +25,26 @@ RockCurve rock_curve(double c, double b) {
       out.p[j] = b * c;
     }
   }
+  return out;
+}
+
+}  // namespace lumbor::soil
+
+namespace lumbor::soil {
+
+SideCurve rock_curve(const CurveRequest& request, CurveState& state) {
+  const bool excavation = request.side == Side::Excavation;
+  if (excavation) {
+    const double qu = strength_at(*request.profiles, request.D);
+    // Without strength the curve has neither modulus nor resistance.
+    if (qu < 1e-10) throw ProfileExceeded{ProfileLimit::RockStrength, request.D};
+    state.c = qu / 2.0;
+  }
+  const RockCurve curve = rock_points(state.c, request.b);
+  SideCurve out;
+  out.y = curve.y;
+  out.p = curve.p;
+  out.properties = RockProperties{excavation, request.properties_depth(), request.b, state.c};
   return out;
 }
 

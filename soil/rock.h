@@ -13,6 +13,6 @@ struct RockCurve {
 };
 
 // c the shear strength (half the compressive strength, above 0), b the width.
-RockCurve rock_curve(double c, double b);
+RockCurve rock_points(double c, double b);
 
 }  // namespace lumbor::soil

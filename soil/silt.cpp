@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
+#include <string>
+
+#include "common/errors.h"
+#include "soil/family.h"
 
 namespace lumbor::soil {
 namespace {
@@ -61,7 +65,7 @@ double silt_continuous_wall_coefficient(double phi, double theta) {
   return cos_phi * cos_phi / (kCosWallFriction * root * root);
 }
 
-SiltCurve silt_curve(const SiltSide& s) {
+SiltCurve silt_points(const SiltSide& s) {
   SiltCurve out;
   const double b = s.b, c = s.c, x = s.x;
   const bool sloped = s.excavation_side && s.theta > 1e-20;
@@ -178,6 +182,82 @@ SiltCurve silt_curve(const SiltSide& s) {
   }
   out.ym = ym;
   out.yu = yu;
+  return out;
+}
+
+}  // namespace lumbor::soil
+
+namespace lumbor::soil {
+
+SideCurve silt_curve(const CurveRequest& request, CurveState& state) {
+  const Profiles& profiles = *request.profiles;
+  const bool excavation = request.side == Side::Excavation;
+  const EffectiveLayer& layer = profiles.layers[static_cast<std::size_t>(request.layer)];
+  SideCurve out;
+  if (excavation) {
+    state.phi = phi_at(profiles, request.D);
+    state.gamma_average = average_unit_weight(profiles, request.D);
+    state.c = strength_at(profiles, request.D);
+    if (request.first_in_layer && request.layer > 0) {
+      EquivalentDepthInput in;
+      in.target = request.target;
+      in.b = request.b;
+      in.w = request.w;
+      in.c = state.c;
+      in.gamma_average = state.gamma_average;
+      in.phi = state.phi;
+      in.curve_depth = request.D;
+      in.cyclic = request.cyclic;
+      state.equivalent_depth = equivalent_depth(SoilType::Silt, in);
+    }
+  }
+  const std::string name = "ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) + " (SILT)";
+  if (!(layer.KPY > 0.0)) throw common::InputError(name + " HAS NO SUBGRADE MODULUS KPY ABOVE 0");
+  const Profile& top = profiles.strength;
+  const double Dp = request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
+
+  SiltSide side;
+  side.excavation_side = excavation;
+  side.phi = state.phi;
+  side.c = state.c;
+  side.gamma_a = state.gamma_average;
+  side.b = request.b;
+  side.w = request.w;
+  side.x = formula_depth(request, state);
+  side.Dp = Dp;
+  side.k = layer.KPY;
+  side.r = request.spacing_ratio;
+  side.theta = excavation ? request.slope * kPi / 180.0 : 0.0;
+  if (request.continuous_wall()) {
+    if (silt_continuous_wall_coefficient(side.phi, side.theta) < 0.0) {
+      throw common::InputError(name +
+                               ": THE SLOPE OF THE EXCAVATION GROUND IS STEEPER THAN THE "
+                               "FRICTION ANGLE");
+    }
+    if (!excavation) side.sigma_v = backfill_overburden(profiles, request.properties_depth());
+  }
+  const SandFactors factors = sand_factors(side.x / side.w, request.cyclic);
+  side.A = factors.A;
+  side.B = factors.B;
+  const SiltCurve curve = silt_points(side);
+  out.y = curve.y;
+  out.p = curve.p;
+
+  if (excavation) {
+    // The layer resists with its ultimate resistance, frictional and cohesive.
+    if (request.first_in_layer) {
+      state.running_resistance = 0.0;
+    } else {
+      state.running_resistance +=
+          0.5 * (state.previous_pu + curve.pu) * (request.D - request.previous_depth);
+    }
+    if (request.last_in_layer) state.running_resistance += curve.pu * (layer.bottom - request.D);
+    state.previous_pu = curve.pu;
+  }
+  // The friction angle is held in radians converted with pi as 3.1416.
+  const double degrees = state.phi * 180.0 / static_cast<double>(3.1416f);
+  out.properties = SiltProperties{Dp,        request.b, degrees,  state.gamma_average,
+                                  factors.A, factors.B, curve.pc, curve.p_phi};
   return out;
 }
 

@@ -48,6 +48,6 @@ double silt_continuous_wall_coefficient(double phi, double theta);
 
 // Throws std::domain_error when the wall is continuous and the excavation
 // ground is steeper than the friction angle.
-SiltCurve silt_curve(const SiltSide& side);
+SiltCurve silt_points(const SiltSide& side);
 
 }  // namespace lumbor::soil

@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+
+#include "common/errors.h"
+#include "soil/family.h"
+#include "soil/stiff_clay_free_water.h"
 
 namespace lumbor::soil {
 namespace {
@@ -14,7 +19,7 @@ constexpr std::array<double, 14> kFractions = {0.00001, 0.00005, 0.0001, 0.0005,
 
 }  // namespace
 
-StiffClayDryCurve stiff_clay_dry_curve(const StiffClayDrySide& s) {
+StiffClayDryCurve stiff_clay_dry_points(const StiffClayDrySide& s) {
   StiffClayDryCurve out;
   const bool sloped = s.excavation_side && s.theta > 1e-20;
   const double slope_factor = sloped ? 1.0 / (1.0 + std::tan(s.theta)) : 1.0;
@@ -49,6 +54,82 @@ StiffClayDryCurve stiff_clay_dry_curve(const StiffClayDrySide& s) {
   for (std::size_t i = 1; i < 17; ++i) out.p[i] = resistance(out.y[i]);
   constexpr double kEpsilon = 1e-14;
   out.initial_modulus = resistance(kEpsilon) / kEpsilon;
+  return out;
+}
+
+}  // namespace lumbor::soil
+
+namespace lumbor::soil {
+namespace {
+constexpr double kDegreesPerRadian = static_cast<double>(57.2958f);
+}  // namespace
+
+SideCurve stiff_clay_dry_curve(const CurveRequest& request, CurveState& state) {
+  const Profiles& profiles = *request.profiles;
+  const bool excavation = request.side == Side::Excavation;
+  SideCurve out;
+  if (excavation) {
+    const double c = strength_at(profiles, request.D);
+    state.gamma_average = average_unit_weight(profiles, request.D);
+    state.E50 = E50_at(profiles, request.D);
+    state.c_average = stiff_clay_average_strength(request, state, c, out.warnings);
+    state.c = c;
+    if (request.first_in_layer && request.layer > 0) {
+      EquivalentDepthInput in;
+      in.target = request.target;
+      in.b = request.b;
+      in.w = request.w;
+      in.c = c;
+      in.c_average = average_strength(profiles, request.layer, request.D, out.warnings);
+      in.gamma_average = state.gamma_average;
+      in.curve_depth = request.D;
+      in.cyclic = request.cyclic;
+      state.equivalent_depth = equivalent_depth(SoilType::StiffClayWithoutFreeWater, in);
+    }
+  }
+  require_strain_factor(request, state.E50, "STIFF CLAY WITHOUT FREE WATER");
+  if (request.cyclic && !(request.cycles >= 1.0)) {
+    // Fewer than one cycle has no meaning and turns the logarithm of the
+    // cycles negative, down to curves that go backwards.
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) +
+                             " (STIFF CLAY WITHOUT FREE WATER): THE NUMBER OF LOAD CYCLES "
+                             "MUST BE AT LEAST 1");
+  }
+  const Profile& top = profiles.strength;
+  const double Dp = request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
+
+  StiffClayDrySide side;
+  side.excavation_side = excavation;
+  side.cyclic = request.cyclic;
+  side.cycles = request.cycles;
+  side.c = state.c;
+  side.ca = state.c_average;
+  side.gamma_a = state.gamma_average;
+  side.y50 = 2.5 * state.E50 * request.w;
+  side.b = request.b;
+  side.x = formula_depth(request, state);
+  side.Dp = Dp;
+  side.r = request.spacing_ratio;
+  side.theta = excavation ? request.slope / kDegreesPerRadian : 0.0;
+  if (!excavation && request.continuous_wall()) {
+    side.sigma_v = backfill_overburden(profiles, request.properties_depth());
+  }
+  const StiffClayDryCurve curve = stiff_clay_dry_points(side);
+  out.y = curve.y;
+  out.p = curve.p;
+  out.initial_modulus = curve.initial_modulus;
+
+  if (excavation) {
+    if (request.first_in_layer) {
+      state.running_resistance = 0.0;
+    } else {
+      state.running_resistance +=
+          0.5 * (state.previous_pu + curve.pu) * (request.D - request.previous_depth);
+    }
+    state.previous_pu = curve.pu;
+  }
+  out.properties = StiffClayProperties{false, Dp, request.b, state.c, state.c_average,
+                                       state.gamma_average, state.E50};
   return out;
 }
 

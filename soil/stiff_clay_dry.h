@@ -29,6 +29,6 @@ struct StiffClayDryCurve {
   double initial_modulus = 0.0;  // p(eps)/eps at eps = 1e-14
 };
 
-StiffClayDryCurve stiff_clay_dry_curve(const StiffClayDrySide& side);
+StiffClayDryCurve stiff_clay_dry_points(const StiffClayDrySide& side);
 
 }  // namespace lumbor::soil

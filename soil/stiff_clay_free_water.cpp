@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+
+#include "common/errors.h"
 
 namespace lumbor::soil {
 namespace {
@@ -54,7 +57,7 @@ double cyclic_resistance(double y, double pc, double Ac, double yp, double y50) 
 double stiff_clay_As(double x_over_b) { return unit_spaced_lookup(kAs, x_over_b); }
 double stiff_clay_Ac(double x_over_b) { return unit_spaced_lookup(kAc, x_over_b); }
 
-StiffClayFreeWaterCurve stiff_clay_free_water_curve(const StiffClayFreeWaterSide& s) {
+StiffClayFreeWaterCurve stiff_clay_free_water_points(const StiffClayFreeWaterSide& s) {
   StiffClayFreeWaterCurve out;
   out.As = stiff_clay_As(s.Dp / s.b);
   out.Ac = stiff_clay_Ac(s.Dp / s.b);
@@ -90,6 +93,102 @@ StiffClayFreeWaterCurve stiff_clay_free_water_curve(const StiffClayFreeWaterSide
 
 double stiff_clay_free_water_shape(double As, double Ac, bool cyclic) {
   return cyclic ? 0.936 * Ac - 0.418 * As : 1.225 * std::sqrt(As) - 0.411 - 0.75 * As;
+}
+
+}  // namespace lumbor::soil
+
+namespace lumbor::soil {
+namespace {
+constexpr double kDegreesPerRadian = static_cast<double>(57.2958f);
+}  // namespace
+
+double stiff_clay_average_strength(const CurveRequest& request, CurveState& state, double c,
+                                   std::vector<StrengthWarning>& warnings) {
+  if (request.layer == 0) return average_strength(*request.profiles, 0, request.D, warnings);
+  if (request.first_in_layer) {
+    state.strength_integral = 0.0;
+    state.first_depth = request.D;
+    return c;
+  }
+  // state.c still holds the strength at the previous curve of the layer.
+  state.strength_integral += 0.5 * (state.c + c) * (request.D - request.previous_depth);
+  const double length = request.D - state.first_depth;
+  return length > 0.0 ? state.strength_integral / length : c;
+}
+
+void require_strain_factor(const CurveRequest& request, double E50, const char* family) {
+  if (!(E50 > 0.0)) {
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) + " (" +
+                             family + ") HAS NO STRAIN FACTOR E50 ABOVE 0 AT A CURVE DEPTH");
+  }
+}
+
+SideCurve stiff_clay_free_water_curve(const CurveRequest& request, CurveState& state) {
+  const Profiles& profiles = *request.profiles;
+  const bool excavation = request.side == Side::Excavation;
+  const EffectiveLayer& layer = profiles.layers[static_cast<std::size_t>(request.layer)];
+  SideCurve out;
+  if (excavation) {
+    const double c = strength_at(profiles, request.D);
+    state.gamma_average = average_unit_weight(profiles, request.D);
+    state.E50 = E50_at(profiles, request.D);
+    state.c_average = stiff_clay_average_strength(request, state, c, out.warnings);
+    state.c = c;
+    if (request.first_in_layer && request.layer > 0) {
+      EquivalentDepthInput in;
+      in.target = request.target;
+      in.b = request.b;
+      in.w = request.w;
+      in.c = c;
+      in.c_average = average_strength(profiles, request.layer, request.D, out.warnings);
+      in.gamma_average = state.gamma_average;
+      in.curve_depth = request.D;
+      in.cyclic = request.cyclic;
+      state.equivalent_depth = equivalent_depth(SoilType::StiffClayWithFreeWater, in);
+    }
+  }
+  require_strain_factor(request, state.E50, "STIFF CLAY WITH FREE WATER");
+  if (!(layer.KPY > 0.0)) {
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) +
+                             " (STIFF CLAY WITH FREE WATER) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
+  }
+  const Profile& top = profiles.strength;
+  const double Dp = request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
+
+  StiffClayFreeWaterSide side;
+  side.excavation_side = excavation;
+  side.cyclic = request.cyclic;
+  side.c = state.c;
+  side.ca = state.c_average;
+  side.gamma_a = state.gamma_average;
+  side.y50 = state.E50 * request.w;
+  side.b = request.b;
+  side.x = formula_depth(request, state);
+  side.Dp = Dp;
+  side.k = layer.KPY;
+  side.r = request.spacing_ratio;
+  side.theta = excavation ? request.slope / kDegreesPerRadian : 0.0;
+  if (!excavation && request.continuous_wall()) {
+    side.sigma_v = backfill_overburden(profiles, request.properties_depth());
+  }
+  const StiffClayFreeWaterCurve curve = stiff_clay_free_water_points(side);
+  out.y = curve.y;
+  out.p = curve.p;
+
+  if (excavation) {
+    const double shape = stiff_clay_free_water_shape(curve.As, curve.Ac, request.cyclic);
+    if (request.first_in_layer) {
+      state.running_resistance = 0.0;
+    } else {
+      state.running_resistance +=
+          0.5 * (state.previous_pu + curve.pc) * shape * (request.D - request.previous_depth);
+    }
+    state.previous_pu = curve.pc;
+  }
+  out.properties =
+      StiffClayProperties{true, Dp, request.b, state.c, state.c_average, state.gamma_average,
+                          state.E50};
+  return out;
 }
 
 }  // namespace lumbor::soil

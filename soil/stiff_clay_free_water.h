@@ -3,6 +3,9 @@
 // square-root curve that softens after As·y50 under static loading, a bell that
 // falls after 0.6·yp under cyclic loading, both capped by the initial modulus.
 #include <array>
+#include <vector>
+
+#include "soil/family.h"
 
 namespace lumbor::soil {
 
@@ -34,9 +37,19 @@ struct StiffClayFreeWaterCurve {
   std::array<double, 17> y{}, p{};
 };
 
-StiffClayFreeWaterCurve stiff_clay_free_water_curve(const StiffClayFreeWaterSide& side);
+StiffClayFreeWaterCurve stiff_clay_free_water_points(const StiffClayFreeWaterSide& side);
 
 // The fraction of pc that the layer resists on average, for its running resistance.
 double stiff_clay_free_water_shape(double As, double Ac, bool cyclic);
+
+// The average strength of the stiff clays on the excavation side: in the first
+// layer the layer's mean from its top down to the curve, in the layers below
+// the running mean of the strength over the layer's curves so far. `c` is the
+// strength at this curve; the state keeps the running sum.
+double stiff_clay_average_strength(const CurveRequest& request, CurveState& state, double c,
+                                   std::vector<StrengthWarning>& warnings);
+
+// The E50 of a clay layer must be above 0: its curves divide by y50.
+void require_strain_factor(const CurveRequest& request, double E50, const char* family);
 
 }  // namespace lumbor::soil

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
+
+#include "common/errors.h"
+#include "soil/family.h"
 
 namespace lumbor::soil {
 namespace {
@@ -14,7 +18,7 @@ constexpr std::array<double, 17> kMultiples = {0.0005, 0.001, 0.003, 0.006, 0.00
 
 }  // namespace
 
-WeakRockCurve weak_rock_curve(const WeakRockSide& s) {
+WeakRockCurve weak_rock_points(const WeakRockSide& s) {
   WeakRockCurve out;
   out.alpha_r = 1.0 - s.RQD / 150.0;
   if (s.xr <= 3.0 * s.b) {
@@ -32,6 +36,75 @@ WeakRockCurve weak_rock_curve(const WeakRockSide& s) {
     out.p[i] = y >= out.yA ? std::min(out.pur / 2.0 * std::pow(y / out.yrm, 0.25), out.pur)
                            : out.Mir * y;
   }
+  return out;
+}
+
+}  // namespace lumbor::soil
+
+namespace lumbor::soil {
+namespace {
+
+// Depth below the top of the rock: into this layer, and through every rock
+// layer directly above it.
+double depth_into_rock(const Profiles& profiles, int layer, double D) {
+  const auto& layers = profiles.layers;
+  double xr = D - layers[static_cast<std::size_t>(layer)].top + 1e-8;
+  for (int above = layer - 1; above >= 0; --above) {
+    const EffectiveLayer& L = layers[static_cast<std::size_t>(above)];
+    const SoilType type = soil_type(L.LTYPE);
+    if (type != SoilType::Rock && type != SoilType::WeakRock) break;
+    xr += L.bottom - L.top;
+  }
+  return xr;
+}
+
+}  // namespace
+
+SideCurve weak_rock_curve(const CurveRequest& request, CurveState& state) {
+  const Profiles& profiles = *request.profiles;
+  const bool excavation = request.side == Side::Excavation;
+  const EffectiveLayer& layer = profiles.layers[static_cast<std::size_t>(request.layer)];
+  if (excavation) {
+    const double qu = strength_at(profiles, request.D);
+    if (qu < 1e-10 && !request.first_in_layer) {
+      throw ProfileExceeded{ProfileLimit::RockStrength, request.D};
+    }
+    state.c = qu;
+    state.gamma_average = average_unit_weight(profiles, request.D);
+    state.E50 = E50_at(profiles, request.D);
+    // The layer offers no running resistance to the layers below it.
+    if (request.first_in_layer) state.running_resistance = 0.0;
+  } else if (request.continuous_wall()) {
+    // Behind a continuous wall the depth must lie within the soil layers.
+    backfill_overburden(profiles, request.properties_depth());
+  }
+  if (!(state.E50 > 0.0)) {
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) +
+                             " (WEAK ROCK) HAS NO STRAIN FACTOR KRM ABOVE 0 AT A CURVE DEPTH");
+  }
+  // The rock quality designation varies linearly over the layer.
+  const double thickness = layer.bottom - layer.top;
+  const double RQD =
+      thickness > 0.0 ? layer.at_top.sixth + (request.D - layer.top) *
+                                                 (layer.at_bottom.sixth - layer.at_top.sixth) /
+                                                 thickness
+                      : layer.at_top.sixth;
+
+  WeakRockSide side;
+  side.qa = 0.5 * (strength_at(profiles, layer.top + 1e-8) + state.c);
+  side.RQD = RQD;
+  side.krm = state.E50;
+  side.Eir = layer.KPY;
+  side.b = request.b;
+  side.xr = depth_into_rock(profiles, request.layer, request.D);
+  const WeakRockCurve curve = weak_rock_points(side);
+  SideCurve out;
+  out.y = curve.y;
+  out.p = curve.p;
+  const Profile& top = profiles.strength;
+  const double Dp = request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
+  out.properties = WeakRockProperties{Dp,        request.b,           state.c, layer.KPY,
+                                      state.gamma_average, state.E50, RQD};
   return out;
 }
 

@@ -24,6 +24,6 @@ struct WeakRockCurve {
   std::array<double, 17> y{}, p{};
 };
 
-WeakRockCurve weak_rock_curve(const WeakRockSide& side);
+WeakRockCurve weak_rock_points(const WeakRockSide& side);
 
 }  // namespace lumbor::soil

@@ -152,20 +152,35 @@ TEST(AssignCurves, EachLayerItsOwnFiveCurves) {
   }
 }
 
-TEST(Generation, TypesWithoutAFamilyEndWithAMessageNamingTheLayer) {
+TEST(Generation, EveryTypeHasItsFamily) {
+  // A stiff soil or rock below soft clay: both layers get their five curves,
+  // each side with the property line of its family.
   struct Case {
     int type;
-    const char* words;
-  } cases[] = {{2, "STIFF CLAY WITH FREE WATER"}, {3, "STIFF CLAY WITHOUT FREE WATER"},
-               {5, "SILT"}, {6, "ROCK"}, {7, "WEAK ROCK"}};
+    common::SoilValues values;
+    std::size_t property_index;  // in the property line variant
+  } cases[] = {{2, {17, 80, 0, 0.005, 100000, 0}, 2},
+               {3, {17, 80, 0, 0.005, 0, 0}, 2},
+               {5, {17, 10, 25, 0.01, 20000, 0}, 3},
+               {6, {22, 5000, 0, 0, 0, 0}, 4},
+               {7, {22, 2000, 0, 0.0005, 100000, 50}, 5}};
   for (const Case& c : cases) {
-    SoilCase soil({layer(1, 4.0, kClay), layer(c.type, 8.0, kClay)}, 2.0, 40, 0.25);
+    SCOPED_TRACE(c.type);
+    SoilCase soil({layer(1, 4.0, kClay), layer(c.type, 8.0, c.values)}, 2.0, 40, 0.25);
     const Generation g = generate_curves(soil.input);
-    ASSERT_TRUE(g.input_error.has_value()) << c.type;
-    EXPECT_EQ(*g.input_error, std::string("ERROR -- SOIL LAYER 2 IS OF SOIL TYPE ") +
-                                  std::to_string(c.type) + " (" + c.words +
-                                  "): ITS P-Y CURVES ARE NOT AVAILABLE IN THIS VERSION");
-    EXPECT_EQ(g.curves.size(), 5u) << "the first layer's curves come first";
+    ASSERT_TRUE(g.complete()) << g.input_error.value_or("stopped");
+    ASSERT_EQ(g.curves.size(), 10u);
+    for (std::size_t i = 5; i < 10; ++i) {
+      const GeneratedCurve& curve = g.curves[i];
+      ASSERT_EQ(curve.sides, 2);
+      EXPECT_EQ(curve.excavation.curve.properties.index(), c.property_index);
+      EXPECT_EQ(curve.backfill.curve.properties.index(), c.property_index);
+      for (std::size_t k = 0; k < 17; ++k) {
+        EXPECT_TRUE(std::isfinite(curve.excavation.curve.p[k]) &&
+                    std::isfinite(curve.backfill.curve.p[k]));
+      }
+      EXPECT_GT(curve.excavation.curve.p[16], 0.0);
+    }
   }
 }
 

@@ -10,6 +10,10 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <variant>
+
+#include "soil/py_generation.h"
+#include "soil_fixture.h"
 
 namespace lumbor::soil {
 namespace {
@@ -46,7 +50,7 @@ constexpr double kFlow = 1324.575481;
 constexpr double kPc = 238.08;
 
 TEST(SiltResistance, FrictionalAndCohesive) {
-  const auto curve = silt_curve(Pile(1000.0));
+  const auto curve = silt_points(Pile(1000.0));
   ExpectRelNear(kWedge, curve.pst, 1e-9);
   ExpectRelNear(kFlow, curve.psd, 1e-9);
   ExpectRelNear(kWedge, curve.p_phi, 1e-9);
@@ -82,7 +86,7 @@ TEST(SiltResistance, CohesiveEdgeCases) {
     SCOPED_TRACE(c.name);
     auto s = Pile(1000.0);
     c.edit(s);
-    const auto curve = silt_curve(s);
+    const auto curve = silt_points(s);
     ExpectRelNear(c.pc, curve.pc, 1e-7);
     for (std::size_t i = 0; i < 17; ++i) {
       EXPECT_TRUE(std::isfinite(curve.y[i]) && std::isfinite(curve.p[i])) << i;
@@ -99,14 +103,14 @@ TEST(SiltResistance, ContinuousWallPassiveCoefficient) {
 
   auto s = Pile(1000.0);
   s.r = 1.0;
-  const auto front = silt_curve(s);
+  const auto front = silt_points(s);
   ExpectRelNear(24 * 0.04 * 48 * 4.143303, front.p_phi, 1e-6);
   s.excavation_side = false;
   s.sigma_v = 10.0;
   s.theta = 40 * kPi / 180;  // the slope of the excavation ground never acts behind the wall
-  ExpectRelNear(10.0 * 4.143303 * 24, silt_curve(s).p_phi, 1e-6);
+  ExpectRelNear(10.0 * 4.143303 * 24, silt_points(s).p_phi, 1e-6);
   s.excavation_side = true;
-  EXPECT_THROW(silt_curve(s), std::domain_error);
+  EXPECT_THROW(silt_points(s), std::domain_error);
 }
 
 // The shape re-derived: m, n, C and the deflections where the initial line k·x
@@ -134,7 +138,7 @@ TEST(SiltShapes, StiffGroundFollowsTheSandShape) {
   // k·x = 48000: the line meets the parabola at yk = 0.0051 < ym/5.
   const Shape d = Derive(1000.0);
   ASSERT_LT(d.yk, d.ym / 5);
-  const auto curve = silt_curve(Pile(1000.0));
+  const auto curve = silt_points(Pile(1000.0));
   EXPECT_EQ(curve.shape, SiltShape::SandShape);
   const double y1 = d.yk;
   const double ys[17] = {0,
@@ -178,7 +182,7 @@ TEST(SiltShapes, MiddlingGroundIsTrilinear) {
   const Shape d = Derive(20.0);
   ASSERT_GE(d.yk, d.ym);
   ASSERT_TRUE(d.yi >= d.ym && d.yi < d.yu);
-  const auto curve = silt_curve(Pile(20.0));
+  const auto curve = silt_points(Pile(20.0));
   EXPECT_EQ(curve.shape, SiltShape::Trilinear);
   const double fractions_of_yi[9] = {0, 0.125, 0.25, 0.375, 0.5, 0.625, 0.875, 1, 1};
   for (std::size_t i = 0; i < 9; ++i) {
@@ -204,7 +208,7 @@ TEST(SiltShapes, SoftGroundIsBilinear) {
   // k·x = 240: the line reaches pu at yp = 2.836, beyond yu.
   const Shape d = Derive(5.0);
   ASSERT_GE(d.yp, d.yu);
-  const auto curve = silt_curve(Pile(5.0));
+  const auto curve = silt_points(Pile(5.0));
   EXPECT_EQ(curve.shape, SiltShape::Bilinear);
   const double multiples[17] = {0,         1 / 12.0, 2 / 12.0, 3 / 12.0, 4 / 12.0, 5 / 12.0,
                                 6 / 12.0,  7 / 12.0, 8 / 12.0, 9 / 12.0, 10 / 12.0, 11 / 12.0,
@@ -221,7 +225,7 @@ TEST(SiltShapes, WithoutFrictionTheCurveRisesToTheCohesiveResistance) {
   // plateau pc and the line k·x·y meets it at pc/(k·x).
   auto s = Pile(1000.0);
   s.phi = 0.0;
-  const auto curve = silt_curve(s);
+  const auto curve = silt_points(s);
   EXPECT_NEAR(curve.p_phi, 0.0, 1e-9);
   ExpectRelNear(kPc, curve.pu);
   for (std::size_t i = 0; i < 17; ++i) {
@@ -236,12 +240,58 @@ TEST(SiltShapes, NoResistanceGivesAZeroCurve) {
   auto s = Pile(1000.0);
   s.phi = 0.0;
   s.c = 0.0;
-  const auto curve = silt_curve(s);
+  const auto curve = silt_points(s);
   for (std::size_t i = 0; i < 17; ++i) {
     EXPECT_TRUE(std::isfinite(curve.y[i]));
     EXPECT_EQ(curve.p[i], 0.0);
   }
   EXPECT_GT(curve.y[16], curve.y[1]);
+}
+
+}  // namespace
+}  // namespace lumbor::soil
+
+// ---- the family in a generation -------------------------------------------------
+
+namespace lumbor::soil {
+namespace {
+
+using testing::layer;
+using testing::SoilCase;
+
+TEST(SiltInGeneration, DataItCannotUse) {
+  struct Case {
+    const char* name;
+    double WA, slope, KPY;
+    const char* error;  // nullptr when the curves are generated
+  } cases[] = {
+      {"soldier piles on sloping ground", 2.0, 30.0, 20000, nullptr},
+      {"continuous wall, slope flatter than phi", 0.6, 20.0, 20000, nullptr},
+      {"continuous wall, slope steeper than phi", 0.6, 30.0, 20000,
+       "ERROR -- SOIL LAYER 2 (SILT): THE SLOPE OF THE EXCAVATION GROUND IS STEEPER THAN THE "
+       "FRICTION ANGLE"},
+      {"no subgrade modulus", 2.0, 0.0, 0.0,
+       "ERROR -- SOIL LAYER 2 (SILT) HAS NO SUBGRADE MODULUS KPY ABOVE 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Silt of phi = 25 degrees and c = 10 below soft clay.
+    SoilCase soil({layer(1, 4.0, {17, 20, 0, 0.01, 0, 0}), layer(5, 8.0, {18, 10, 25, 0, c.KPY, 0})},
+                  2.0, 48, 0.25);
+    soil.soil.WA = c.WA;
+    soil.soil.SLOPEE = c.slope;
+    const Generation g = generate_curves(soil.input);
+    if (c.error == nullptr) {
+      ASSERT_TRUE(g.complete()) << g.input_error.value_or("stopped");
+      const auto& p = std::get<SiltProperties>(g.curves[7].excavation.curve.properties);
+      EXPECT_NEAR(p.phi_degrees, 25.0, 1e-9);
+      EXPECT_GT(p.pc, 0.0);
+      EXPECT_GT(p.p_phi, 0.0);
+    } else {
+      ASSERT_TRUE(g.input_error.has_value());
+      EXPECT_EQ(*g.input_error, c.error);
+    }
+  }
 }
 
 }  // namespace

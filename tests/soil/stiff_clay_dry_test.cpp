@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <variant>
+
+#include "soil/py_generation.h"
+#include "soil_fixture.h"
 
 namespace lumbor::soil {
 namespace {
@@ -64,7 +68,7 @@ TEST(StiffClayDryUltimate, WedgeDeepFlowAndContinuousWall) {
     SCOPED_TRACE(c.name);
     auto s = Pile();
     c.edit(s);
-    ExpectRelNear(c.pu, stiff_clay_dry_curve(s).pu);
+    ExpectRelNear(c.pu, stiff_clay_dry_points(s).pu);
   }
 }
 
@@ -72,7 +76,7 @@ const double kFractions[14] = {0.00001, 0.00005, 0.0001, 0.0005, 0.001, 0.005, 0
                                0.025,   0.05,    0.075,  0.1,    0.25,  0.5,   1.0};
 
 TEST(StiffClayDryStatic, FourthRootToSixteenY50ThenPlateau) {
-  const auto curve = stiff_clay_dry_curve(Pile());
+  const auto curve = stiff_clay_dry_points(Pile());
   const double pu = 814.08, y50 = 0.3;
   EXPECT_EQ(curve.y[0], 0.0);
   EXPECT_EQ(curve.p[0], 0.0);
@@ -95,10 +99,10 @@ TEST(StiffClayDryStatic, FourthRootToSixteenY50ThenPlateau) {
 
 TEST(StiffClayDryCyclic, OneCycleIsTheStaticCurve) {
   auto s = Pile();
-  const auto static_curve = stiff_clay_dry_curve(s);
+  const auto static_curve = stiff_clay_dry_points(s);
   s.cyclic = true;
   s.cycles = 1.0;
-  const auto cyclic = stiff_clay_dry_curve(s);
+  const auto cyclic = stiff_clay_dry_points(s);
   for (std::size_t i = 0; i < 15; ++i) {
     SCOPED_TRACE(i + 1);
     ExpectRelNear(static_curve.y[i], cyclic.y[i]);
@@ -110,7 +114,7 @@ TEST(StiffClayDryCyclic, HundredCyclesStretchTheDeflections) {
   auto s = Pile();
   s.cyclic = true;
   s.cycles = 100.0;  // log10 N = 2: pu is reached at y50·(16 + 19.2) = 10.56 in
-  const auto curve = stiff_clay_dry_curve(s);
+  const auto curve = stiff_clay_dry_points(s);
   const double pu = 814.08, y50 = 0.3;
   const double ye = 1.25 * y50 * 35.2;  // 13.2 in
   ExpectRelNear(ye, curve.y[16]);
@@ -124,6 +128,99 @@ TEST(StiffClayDryCyclic, HundredCyclesStretchTheDeflections) {
   // (16·0.3 + 13.2)/2 = 9 in lies short of 10.56 in; 13.2 in lies beyond.
   ExpectRelNear(pu * std::pow(9.0 / 10.56, 0.25), curve.p[15]);
   EXPECT_EQ(curve.p[16], pu);
+}
+
+}  // namespace
+}  // namespace lumbor::soil
+
+// ---- the family in a generation -------------------------------------------------
+
+namespace lumbor::soil {
+namespace {
+
+using testing::layer;
+using testing::SoilCase;
+
+// Soft clay down to 4 m, then stiff clay whose strength grows from 40 to 80 kPa
+// down to 8 m; the excavation at 2 m, so the stiff clay lies 2 to 6 m below it.
+struct Layered : SoilCase {
+  explicit Layered(int stiff_type)
+      : SoilCase({layer(1, 4.0, {17, 20, 0, 0.01, 0, 0}),
+                  layer(stiff_type, 8.0, {18, 40, 0, 0.005, 50000, 0},
+                        {18, 80, 0, 0.005, 50000, 0})},
+                 2.0, 48, 0.25) {}
+};
+
+TEST(StiffClayAverageStrength, RunningMeanOverTheLayersCurves) {
+  for (const int type : {2, 3}) {
+    SCOPED_TRACE(type);
+    Layered soil(type);
+    const Generation g = generate_curves(soil.input);
+    ASSERT_TRUE(g.complete()) << g.input_error.value_or("stopped");
+    ASSERT_EQ(g.curves.size(), 10u);
+    // Curves of the stiff clay at 2.01, 3, 4, 5 and 5.99 m; c = 40 + 10·(D - 2).
+    // The trapezoids of a linear strength add up to the mean of its two ends.
+    const double depths[5] = {2.01, 3.0, 4.0, 5.0, 5.99};
+    for (std::size_t i = 0; i < 5; ++i) {
+      const double D = depths[i];
+      const double c = 40 + 10 * (D - 2), expected = (40.1 + c) / 2;
+      for (const GeneratedSide* side : {&g.curves[5 + i].excavation, &g.curves[5 + i].backfill}) {
+        const auto& p = std::get<StiffClayProperties>(side->curve.properties);
+        EXPECT_NEAR(p.c, c, 1e-9) << D;
+        EXPECT_NEAR(p.c_average, expected, 1e-9) << D;
+        EXPECT_EQ(p.free_water, type == 2);
+      }
+    }
+  }
+}
+
+TEST(StiffClayAverageStrength, FirstLayerAveragesFromItsTop) {
+  SoilCase soil({layer(3, 8.0, {18, 40, 0, 0.005, 0, 0}, {18, 100, 0, 0.005, 0, 0})}, 2.0, 48,
+                0.25);
+  const Generation g = generate_curves(soil.input);
+  ASSERT_TRUE(g.complete());
+  // Below the excavation at 2 m the layer runs 6 m, its given top value at the
+  // excavation surface: c(D) = 40 + 10·D. The layer mean from its top down to
+  // the third curve at D = 3 m: (40 + 70)/2.
+  const auto& p = std::get<StiffClayProperties>(g.curves[2].excavation.curve.properties);
+  EXPECT_NEAR(p.c, 70.0, 1e-9);
+  EXPECT_NEAR(p.c_average, 55.0, 1e-9);
+}
+
+TEST(StiffClayDryData, CyclesAndStrainFactor) {
+  struct Case {
+    const char* name;
+    int KSTAT;
+    double NCYC, E50;
+    const char* error;  // nullptr when the curves are generated
+  } cases[] = {
+      {"static ignores the cycles", 1, 0.0, 0.005, nullptr},
+      {"cyclic without a count takes 100 cycles", 0, 0.0, 0.005, nullptr},
+      {"a fraction of a cycle", 0, 0.5, 0.005,
+       "ERROR -- SOIL LAYER 2 (STIFF CLAY WITHOUT FREE WATER): THE NUMBER OF LOAD CYCLES MUST BE "
+       "AT LEAST 1"},
+      {"no strain factor", 1, 0.0, 0.0,
+       "ERROR -- SOIL LAYER 2 (STIFF CLAY WITHOUT FREE WATER) HAS NO STRAIN FACTOR E50 ABOVE 0 AT "
+       "A CURVE DEPTH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoilCase soil({layer(1, 4.0, {17, 20, 0, 0.01, 0, 0}), layer(3, 8.0, {18, 40, 0, c.E50, 0, 0})},
+                  2.0, 48, 0.25);
+    soil.soil.KSTAT = c.KSTAT;
+    soil.soil.NCYC = c.NCYC;
+    const Generation g = generate_curves(soil.input);
+    if (c.error != nullptr) {
+      ASSERT_TRUE(g.input_error.has_value());
+      EXPECT_EQ(*g.input_error, c.error);
+      continue;
+    }
+    ASSERT_TRUE(g.complete());
+    // The last point: 1.25·y50·(16 + 9.6·log10 N) with y50 = 2.5·0.005·0.6 (WP).
+    const double y50 = 2.5 * 0.005 * 0.6, N = c.KSTAT == 1 ? 1.0 : 100.0;
+    EXPECT_NEAR(g.curves[5].excavation.curve.y[16], 1.25 * y50 * (16 + 9.6 * std::log10(N)),
+                1e-12);
+  }
 }
 
 }  // namespace

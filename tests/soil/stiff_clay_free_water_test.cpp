@@ -10,6 +10,9 @@
 #include <cstddef>
 #include <string>
 
+#include "soil/py_generation.h"
+#include "soil_fixture.h"
+
 namespace lumbor::soil {
 namespace {
 
@@ -92,12 +95,12 @@ TEST(StiffClayFreeWaterUltimate, WedgeDeepFlowAndContinuousWall) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectRelNear(c.pc, stiff_clay_free_water_curve(c.side).pc);
+    ExpectRelNear(c.pc, stiff_clay_free_water_points(c.side).pc);
   }
 }
 
 TEST(StiffClayFreeWaterStatic, PublishedCurvePointByPoint) {
-  const auto curve = stiff_clay_free_water_curve(Pile());
+  const auto curve = stiff_clay_free_water_points(Pile());
   const double pc = 1516.8, As = 0.55, y50 = 0.12;
   const double steps[17] = {0,   0.5, 1,   1.5, 2,   2.5, 3,   3.5, 4,
                             4.5, 5,   5.5, 6,   10,  14,  18,  200};
@@ -123,7 +126,7 @@ TEST(StiffClayFreeWaterStatic, PublishedCurvePointByPoint) {
 
 TEST(StiffClayFreeWaterStatic, ContinuousAtAsY50AndFallsAfterSixAsY50) {
   const auto s = Pile();
-  const auto curve = stiff_clay_free_water_curve(s);
+  const auto curve = stiff_clay_free_water_points(s);
   const double pc = curve.pc, As = curve.As, y50 = s.y50;
   // The softening term vanishes at As·y50: the branch just beyond meets the first.
   const double y = As * y50 * (1 + 1e-9);
@@ -140,7 +143,7 @@ TEST(StiffClayFreeWaterStatic, ContinuousAtAsY50AndFallsAfterSixAsY50) {
 TEST(StiffClayFreeWaterCyclic, BellThenFall) {
   auto s = Pile();
   s.cyclic = true;
-  const auto curve = stiff_clay_free_water_curve(s);
+  const auto curve = stiff_clay_free_water_points(s);
   const double pc = 1516.8, Ac = 0.3, As = 0.55, y50 = 0.12, yp = 4.1 * As * y50;
   const double steps[17] = {0,    0.05, 0.10, 0.15, 0.20, 0.25, 0.30, 0.35, 0.40,
                             0.45, 0.50, 0.55, 0.60, 1.0,  1.4,  1.8,  20};
@@ -165,12 +168,12 @@ TEST(StiffClayFreeWaterCyclic, BellThenFall) {
 TEST(StiffClayFreeWaterCap, InitialModulusLimitsThePoints) {
   auto s = Pile();
   s.k = 20.0;  // k·x = 960: the line 960·y lies under the curve near the origin
-  const auto curve = stiff_clay_free_water_curve(s);
+  const auto curve = stiff_clay_free_water_points(s);
   // Point 2 at 0.5·As·y50 = 0.033: 0.5·1516.8·sqrt(0.275) = 397.7 > 960·0.033 = 31.68.
   ExpectRelNear(960.0 * 0.033, curve.p[1]);
   for (std::size_t i = 0; i < 17; ++i) EXPECT_LE(curve.p[i], 960.0 * curve.y[i] * (1 + 1e-15));
   s.cyclic = true;
-  const auto cyclic = stiff_clay_free_water_curve(s);
+  const auto cyclic = stiff_clay_free_water_points(s);
   ExpectRelNear(960.0 * cyclic.y[1], cyclic.p[1]);
 }
 
@@ -181,12 +184,58 @@ TEST(StiffClayFreeWaterShape, IsTheResidualFraction) {
     SCOPED_TRACE(cyclic ? "cyclic" : "static");
     auto s = Pile();
     s.cyclic = cyclic;
-    const auto curve = stiff_clay_free_water_curve(s);
+    const auto curve = stiff_clay_free_water_points(s);
     // The factors are rounded: 1.225·sqrt(As) stands for 0.5·sqrt(6·As) = 1.22474·sqrt(As)
     // in the static residual, 0.418·As for 0.102·4.1·As = 0.4182·As in the cyclic one.
     EXPECT_NEAR(curve.p[16] / curve.pc, stiff_clay_free_water_shape(curve.As, curve.Ac, cyclic),
                 cyclic ? 0.0002 * curve.As + 1e-12 : 0.0003 * std::sqrt(curve.As));
   }
+}
+
+}  // namespace
+}  // namespace lumbor::soil
+
+// ---- the family in a generation -------------------------------------------------
+
+namespace lumbor::soil {
+namespace {
+
+using testing::layer;
+using testing::SoilCase;
+
+TEST(StiffClayFreeWaterInGeneration, DataItCannotUse) {
+  struct Case {
+    const char* name;
+    double E50, KPY;
+    const char* error;
+  } cases[] = {
+      {"no subgrade modulus", 0.005, 0.0,
+       "ERROR -- SOIL LAYER 1 (STIFF CLAY WITH FREE WATER) HAS NO SUBGRADE MODULUS KPY ABOVE 0"},
+      {"no strain factor", 0.0, 50000.0,
+       "ERROR -- SOIL LAYER 1 (STIFF CLAY WITH FREE WATER) HAS NO STRAIN FACTOR E50 ABOVE 0 AT A "
+       "CURVE DEPTH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoilCase soil({layer(2, 8.0, {18, 60, 0, c.E50, c.KPY, 0})}, 2.0, 48, 0.25);
+    const Generation g = generate_curves(soil.input);
+    ASSERT_TRUE(g.input_error.has_value());
+    EXPECT_EQ(*g.input_error, c.error);
+  }
+}
+
+TEST(StiffClayFreeWaterInGeneration, ContinuousWallBehindUsesTheOverburden) {
+  // A continuous wall (WA = WP) in stiff clay of c = 60 and unit weight 18 from
+  // the top of the wall; the excavation at 2 m. Behind the wall at the third
+  // curve (3 m below the excavation, 5 m from the top) the overburden is 18·5.
+  SoilCase soil({layer(2, 8.0, {18, 60, 0, 0.005, 1e7, 0})}, 2.0, 48, 0.25);
+  const Generation g = generate_curves(soil.input);
+  ASSERT_TRUE(g.complete());
+  const SideCurve& back = g.curves[2].backfill.curve;
+  // pc = (2·60 + 90)·0.6 = 126; the static residual 0.5·sqrt(6·As) - 0.411 -
+  // 0.75·As times pc, with As at Dp/b = 5/0.6 (beyond the table: 0.6).
+  const double As = 0.6;
+  EXPECT_NEAR(back.p[16], 126.0 * (0.5 * std::sqrt(6 * As) - 0.411 - 0.75 * As), 1e-9);
 }
 
 }  // namespace
