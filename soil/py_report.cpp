@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "common/format.h"
+#include "soil/property_lines.h"
 
 namespace lumbor::soil {
 namespace {
@@ -141,10 +142,15 @@ void write_side(common::ReportWriter& report, const common::UnitSystem& units, S
     write_soft_clay_properties(report, units, *clay);
   } else if (const auto* sand = std::get_if<SandProperties>(&curve.properties)) {
     write_sand_properties(report, units, *sand);
+  } else {
+    write_family_properties(report, units, curve.properties);
   }
   std::size_t tiny = 0;
   for (std::size_t k = 0; k < curve.y.size(); ++k) {
-    report.blanks(21).fixed(20, 3, curve.y[k]).fixed(20, 3, curve.p[k]).end_line();
+    report.blanks(21)
+        .text(point_field(curve.properties, curve.y[k]))
+        .text(point_field(curve.properties, curve.p[k]))
+        .end_line();
     if (tiny < curve.tiny_deflections.size() &&
         curve.tiny_deflections[tiny] == static_cast<int>(k)) {
       ++tiny;
@@ -312,6 +318,12 @@ void write_profile_warning(common::ReportWriter& report, std::ostream& console,
       report.blanks(5).text("THE INPUT CURVE FOR UNIT WEIGHT").end_line();
       break;
     case ProfileLimit::AverageUnitWeight:
+      break;
+    case ProfileLimit::RockStrength:
+      out.end_line();
+      out.blanks(7).text("--------------------WARNING----------------------").end_line();
+      out.blanks(7).text("THE COHESIVE STRENGTH IS 0 FOR ROCK ACCORING TO THE INPUT").end_line();
+      out.blanks(7).text("DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN.").end_line();
       break;
   }
 }

@@ -1,6 +1,7 @@
 // Runs with p-y curves generated from the soil layers: the soil report, the
 // curve file and its read-back, stages that each generate their own curves,
-// soil types without curves and a curve file that cannot be written.
+// the families below soft clay, the number forms of the curve file, the stop
+// on rock without strength and a curve file that cannot be written.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -58,17 +59,61 @@ TEST(GeneratedCurves, EachStageGeneratesAndReadsBackItsOwnCurves) {
   EXPECT_TRUE(file.starts_with(" 5\n 84.1 34\n    1  0.000E+00  0.000E+00\n")) << file;
 }
 
-TEST(GeneratedCurves, SoilTypesWithoutCurvesEndWithAMessage) {
+TEST(GeneratedCurves, StiffClayBelowSoftClayGeneratesItsCurves) {
   RunDirectory dir;
   const std::string layers = "2 1 0\n1 96\n0.065 5 0 0.02 0 0\n0.065 5 0 0.02 0 0\n"
                              "3 240\n0.07 20 0 0.005 500 0\n0.07 20 0 0.005 500 0\n";
   ASSERT_EQ(dir.run(problem("STIFF CLAY BELOW", 0, 60, layers, 0)), 0);
-  EXPECT_EQ(dir.end(), RunEnd::InputError);
-  EXPECT_NE(dir.report().find("\n\n     ERROR -- SOIL LAYER 2 IS OF SOIL TYPE 3 (STIFF CLAY WITHOUT "
-                              "FREE WATER): ITS P-Y CURVES ARE NOT AVAILABLE IN THIS VERSION\n"),
+  EXPECT_EQ(dir.end(), RunEnd::Finished) << dir.report();
+  const std::string report = dir.report();
+  EXPECT_EQ(count(report, "     AT THE EXCAVATION SIDE\n"), 10);
+  // Both sides of the five stiff clay curves carry its property line.
+  EXPECT_EQ(count(report, "          DEPTH BELOW GS     DIAM        C       CAVG    GAMMA AVG"
+                          "     E50\n"),
+            10);
+  EXPECT_NE(report.find("END OF ANALYSIS"), std::string::npos);
+}
+
+TEST(GeneratedCurves, CurveFileFormsOfTheFamilies) {
+  struct Case {
+    const char* name;
+    std::string layer;
+    const char* first_point;  // I5, then twice the point's value
+  } cases[] = {
+      {"silt", "5 240\n0.07 2 30 0 100 0\n0.07 2 30 0 100 0\n",
+       "    1   0.000E+00   0.000E+00\n"},  // 2X and E10.3
+      {"sand", "4 240\n0.07 0 30 0 100 0\n0.07 0 30 0 100 0\n",
+       "    1  0.000E+00  0.000E+00\n"},  // 1X and 1PE10.3
+      // Weak rock has no point at y = 0: the first lies at 0.0005·krm·b = 3e-6 in,
+      // on the initial line of Mir = (100 + 400·0.1/36)·1e4: p = 3.033.
+      {"weak rock", "7 240\n0.08 1000 0 0.0005 1e4 50\n0.08 1000 0 0.0005 1e4 50\n",
+       "    1   0.303E+01   0.300E-05\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunDirectory dir;
+    ASSERT_EQ(dir.run(problem("ONE LAYER", 0, 60, "1 1 0\n" + c.layer, 0)), 0);
+    EXPECT_EQ(dir.end(), RunEnd::Finished) << dir.report();
+    const std::string file = dir.read("py.tmp");
+    EXPECT_TRUE(file.starts_with(std::string(" 5\n 60.1 34\n") + c.first_point)) << file;
+  }
+}
+
+TEST(GeneratedCurves, RockWithoutStrengthStops) {
+  RunDirectory dir;
+  const std::string layers = "2 1 0\n1 96\n0.065 5 0 0.02 0 0\n0.065 5 0 0.02 0 0\n"
+                             "6 240\n0.08 0 0 0 0 0\n0.08 0 0 0 0 0\n";
+  ASSERT_EQ(dir.run(problem("ROCK WITHOUT STRENGTH", 0, 60, layers, 0)), 2);
+  EXPECT_EQ(dir.end(), RunEnd::Stopped);
+  EXPECT_NE(dir.console().find("\n\n"
+                               "       --------------------WARNING----------------------\n"
+                               "       THE COHESIVE STRENGTH IS 0 FOR ROCK ACCORING TO THE INPUT\n"
+                               "       DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN.\n"),
             std::string::npos)
-      << dir.report();
-  EXPECT_NE(dir.report().find("END OF ANALYSIS"), std::string::npos);
+      << dir.console();
+  // The soft clay curves above the rock were reported before the stop.
+  EXPECT_EQ(count(dir.report(), "     AT THE BACKFILL SIDE\n"), 5);
+  EXPECT_EQ(dir.report().find("END OF ANALYSIS"), std::string::npos);
 }
 
 TEST(GeneratedCurves, CurveFileThatCannotBeWrittenIsNamed) {
