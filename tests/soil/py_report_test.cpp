@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "common/format.h"
 #include "common/units.h"
 #include "soil/py_curve_file.h"
 #include "soil_fixture.h"
@@ -140,6 +141,7 @@ struct Lines {
     std::string s = b;
     return line += s, *this;
   }
+  Lines& exponent(int w, int d, double v) { return line += common::format_exponent(w, d, v), *this; }
   void end_line() { text += line + "\n", line.clear(); }
 };
 
