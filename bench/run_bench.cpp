@@ -16,6 +16,8 @@
 #include "common/units.h"
 #include "common/working_file.h"
 #include "engine/run.h"
+#include "pressure/earth_pressure_file.h"
+#include "pressure/generation.h"
 #include "input/py_curve_readback.h"
 #include "soil/py_curve_file.h"
 #include "soil/py_generation.h"
@@ -193,6 +195,58 @@ void BM_LayeredWallCurves(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_LayeredWallCurves)->Unit(benchmark::kMillisecond);
+
+// The bundled three-stage excavation (dig, tie back, dig again) of a 40 ft wall
+// with earth pressure and p-y curves generated in every stage: a third of the
+// time is one stage.
+void BM_StagedExcavation(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / "lumbor-bench-staged";
+  fs::create_directories(dir);
+  std::ofstream(dir / "NAMES.dat") << "BENCH\njob.dat\njob.out\njob.plt\njob.log\npy.tmp\nep.tmp\n";
+  fs::copy_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "staged-excavation-tied.dat",
+                dir / "job.dat", fs::copy_options::overwrite_existing);
+  std::ostringstream console;
+  for (auto _ : state) {
+    console.str("");
+    lumbor::engine::Run run(dir, console, lumbor::engine::AnalysisInstant::fixed(0));
+    benchmark::DoNotOptimize(run.execute());
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_StagedExcavation)->Unit(benchmark::kMillisecond);
+
+// The earth pressure of one 60 ft stage alone: the generation (its report
+// sections go to a string), the earth-pressure file written and read back.
+void BM_EarthPressureStage(benchmark::State& state) {
+  const fs::path dir = fs::temp_directory_path() / "lumbor-bench-ep";
+  fs::create_directories(dir);
+  lumbor::common::Soil soil;
+  soil.HFREE = 240;
+  soil.WA = soil.WP = 12;
+  soil.DWTB = 144;
+  soil.DWTE = 1000;
+  soil.AMOD = 1;
+  for (double bottom : {216.0, 720.0}) {
+    lumbor::common::SoilLayer layer;
+    layer.LTYPE = 4;
+    layer.XLAY = bottom;
+    layer.top = layer.bottom = {0.0694, 0, 32, 0, 90, 0};
+    soil.layers.push_back(layer);
+  }
+  const lumbor::common::UnitSystem units = lumbor::common::UnitSystem::of(1);
+  std::ostringstream text;
+  lumbor::common::ReportWriter report(text);
+  for (auto _ : state) {
+    text.str("");
+    const lumbor::common::PressureProfile profile = lumbor::pressure::generate_earth_pressure(
+        {soil, units, lumbor::pressure::ProfileKind::Generated, true, 720.0, {}},
+        {report, report, text});
+    lumbor::pressure::write_earth_pressure_file(dir / "ep.tmp", profile);
+    benchmark::DoNotOptimize(lumbor::pressure::read_earth_pressure_file(dir / "ep.tmp"));
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_EarthPressureStage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
