@@ -28,8 +28,8 @@ const std::string kWall =
 // One problem of a 10 ft wall (10 increments of 12 in) with the excavation at
 // `HFREE` inches and layers given whole.
 std::string problem(const std::string& title, int NSTAGE, double HFREE, const std::string& layers,
-                    int KEND) {
-  return title + "\n1 0 1 1 0 0 2 0 " + std::to_string(NSTAGE) + " 0 0 0\n" +
+                    int KEND, const std::string& KEP_KPYOP_NPYU = "0 2 0") {
+  return title + "\n1 0 1 1 0 " + KEP_KPYOP_NPYU + " " + std::to_string(NSTAGE) + " 0 0 0\n" +
          "10 12.0 10 0.001 0 12 120 30 0 0\n" + kWall + std::to_string(HFREE) +
          " 12 12 1000 1000 1 0 0 0\n0 0 0 0 0 0\n0\n" + layers + std::to_string(KEND) + "\n";
 }
@@ -57,6 +57,27 @@ TEST(GeneratedCurves, EachStageGeneratesAndReadsBackItsOwnCurves) {
   // The curve file holds the last stage's curves.
   const std::string file = dir.read("py.tmp");
   EXPECT_TRUE(file.starts_with(" 5\n 84.1 34\n    1  0.000E+00  0.000E+00\n")) << file;
+}
+
+// With retained-soil springs (KEP = 4) the user curves of a problem are not
+// read, so none go to the curve file: it holds the generated curves alone and
+// the plot-data count line shows their number.
+TEST(GeneratedCurves, RetainedSoilSpringsWithUserCurvesCountedPassOnlyGeneratedCurves) {
+  RunDirectory dir;
+  ASSERT_EQ(dir.run(problem("SPRINGS", 0, 60, kSoftClay, 0, "4 2 2")), 0);
+  EXPECT_EQ(dir.end(), RunEnd::Finished) << dir.report();
+  EXPECT_TRUE(dir.console().ends_with(" READ SOIL DATA....\n 5\n")) << dir.console();
+  EXPECT_NE(dir.plot().find("\n 1 5\n      60.10    33\n"), std::string::npos) << dir.plot();
+  EXPECT_TRUE(dir.read("py.tmp").starts_with(" 5\n 60.1 34\n"));
+  EXPECT_EQ(dir.report().find("INPUTTED  SOIL RESISTANCE"), std::string::npos);
+}
+
+TEST(GeneratedCurves, GeneratedEarthPressureAndGeneratedCurvesTogether) {
+  RunDirectory dir;
+  ASSERT_EQ(dir.run(problem("BOTH GENERATED", 0, 60, kSoftClay, 0, "2 2 0")), 0);
+  EXPECT_EQ(dir.end(), RunEnd::Finished) << dir.report();
+  EXPECT_NE(dir.report().find("SOIL LAYERS AND STRENGTH DATA"), std::string::npos);
+  EXPECT_TRUE(dir.console().ends_with(" READ SOIL DATA....\n 5\n")) << dir.console();
 }
 
 TEST(GeneratedCurves, StiffClayBelowSoftClayGeneratesItsCurves) {

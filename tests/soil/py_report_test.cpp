@@ -175,3 +175,55 @@ TEST(CurveFile, UserCurvesFirstThenGeneratedCurvesOfThirtyFourPoints) {
 
 }  // namespace
 }  // namespace lumbor::soil
+
+namespace lumbor::soil {
+namespace {
+
+TEST(ProfileWarnings, ConsoleOrReportAsTheProfileHasIt) {
+  struct Case {
+    const char* name;
+    ProfileLimit limit;
+    std::string console, report;
+  };
+  const std::string banner = std::string(29, ' ') + "**** WARNING ****\n";
+  const std::string strength = banner + "     THE VALUE OF X =  0.1D+03IS BEYOND THE EXTENT OF\n" +
+                               "     THE INPUT STRENGTH CURVE\n";
+  const std::string phi = banner + "     THE VALUE OF X =  0.1D+03 IS BEYOND THE EXTENT OF\n" +
+                          "     THE INPUT PHI CURVE\n";
+  const std::string weight = "\n" + banner + "     THE VALUE OF X = 0.13E+03IS BEYOND THE EXTENT OF\n" +
+                             "     THE INPUT CURVE FOR UNIT WEIGHT\n";
+  const Case table[] = {{"strength", ProfileLimit::Strength, strength + strength, ""},
+                        {"friction angle", ProfileLimit::FrictionAngle, phi + phi, ""},
+                        {"unit weight", ProfileLimit::UnitWeight, "", weight},
+                        {"average unit weight", ProfileLimit::AverageUnitWeight, "", ""}};
+  for (const Case& c : table) {
+    std::ostringstream report_text, console;
+    common::ReportWriter report(report_text);
+    write_profile_warning(report, console, {c.limit, 130.5});
+    EXPECT_EQ(console.str(), c.console) << c.name;
+    EXPECT_EQ(report_text.str(), c.report) << c.name;
+  }
+}
+
+TEST(CurveReport, DeflectionsBelowTheSmallestAreWarnedWithTheInitialModulus) {
+  SoilCase soil({layer(1, 8.0, {17, 20, 0, 1e-17, 0, 0})}, 2.0, 40, 0.25);
+  const Generation g = generate_curves(soil.input);
+  ASSERT_TRUE(g.complete());
+  std::ostringstream out;
+  common::ReportWriter report(out);
+  write_curves(report, common::UnitSystem::of(2), g);
+  const SideCurve& side = g.curves[0].excavation.curve;
+  ASSERT_EQ(side.tiny_deflections.size(), 16u);  // every point after the origin
+  const std::string warning = "\n" + std::string(29, ' ') + "**** WARNING ****\n" +
+                              "     DEFLECTION IS LESS THAN 1.0E-14.  THE PROGRAM\n" +
+                              "     USED A SOIL MODULUS OF ";
+  EXPECT_EQ(static_cast<int>(out.str().find(warning) != std::string::npos), 1);
+  // k0 = p(1e-14) / 1e-14; with y50 = 2.5e-17 * 0.6 the deflection 1e-14 lies
+  // beyond 8 y50, on the plateau: k0 = pu / 1e-14.
+  const double c = 20, b = 0.6;
+  const double pu = (3 + 17 * 0.01 / c + 0.5 * 0.01 / b) * c * b;
+  EXPECT_NEAR(side.initial_modulus, pu / 1e-14, 1e-9 * side.initial_modulus);
+}
+
+}  // namespace
+}  // namespace lumbor::soil
