@@ -219,9 +219,9 @@ TEST(CurveReport, DeflectionsBelowTheSmallestAreWarnedWithTheInitialModulus) {
                               "     USED A SOIL MODULUS OF ";
   EXPECT_EQ(static_cast<int>(out.str().find(warning) != std::string::npos), 1);
   // k0 = p(1e-14) / 1e-14; with y50 = 2.5e-17 * 0.6 the deflection 1e-14 lies
-  // beyond 8 y50, on the plateau: k0 = pu / 1e-14.
-  const double c = 20, b = 0.6;
-  const double pu = (3 + 17 * 0.01 / c + 0.5 * 0.01 / b) * c * b;
+  // beyond 8 y50, on the plateau: k0 = pu / 1e-14, pu that of a continuous
+  // wall (both widths 0.6): (gamma D + 2 c) b at D = 0.01.
+  const double pu = (17 * 0.01 + 2 * 20) * 0.6;
   EXPECT_NEAR(side.initial_modulus, pu / 1e-14, 1e-9 * side.initial_modulus);
 }
 
