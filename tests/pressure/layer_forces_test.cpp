@@ -51,6 +51,18 @@ TEST(LayerForces, CrackedClayKeepsThePositiveTriangle) {
   EXPECT_FALSE(s.water_rows);
 }
 
+TEST(LayerForces, WeightlessCohesiveLayerHasNoPositivePart) {
+  // Without weight the pressure -2c sqrt(Ka) is the same at top and bottom: the
+  // positive height is 0, not a division by zero.
+  const common::Soil soil = soil_of(120, 1000, {{1, 120, 0.0, 3, 0}, {4, 240, 0.07, 0, 30}});
+  WorkingLayerTable table = prepared(soil);
+  const LayerForceSummary s = set_layer_forces(table, {}, 120, 1000, kWaterEnglish, 0);
+  EXPECT_EQ(table.rows[0].PA4, 0.0);
+  EXPECT_DOUBLE_EQ(table.rows[0].Z3, 120.0);
+  EXPECT_EQ(s.net_force, 0.0);
+  EXPECT_TRUE(s.net_negative());
+}
+
 TEST(LayerForces, SubmergedSandAndItsUndrainedTwin) {
   // Sand 0.07 pci, phi 30, in two layers 0-120 and 120-240; water at 60 in,
   // excavation at 240 in. Rows 0-60, 60-120, 120-240.
