@@ -10,6 +10,7 @@
 #include <string>
 #include <variant>
 
+#include "soil/family.h"
 #include "soil/py_generation.h"
 #include "soil_fixture.h"
 
@@ -220,6 +221,55 @@ TEST(StiffClayDryData, CyclesAndStrainFactor) {
     const double y50 = 2.5 * 0.005 * 0.6, N = c.KSTAT == 1 ? 1.0 : 100.0;
     EXPECT_NEAR(g.curves[5].excavation.curve.y[16], 1.25 * y50 * (16 + 9.6 * std::log10(N)),
                 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace lumbor::soil
+
+namespace lumbor::soil {
+namespace {
+
+// The running resistance that a layer hands to the layers below: the
+// trapezoids of the ultimate resistance between its curves. Under static
+// loading the last point of a stiff clay curve without free water and of a
+// silt curve stands at pu, so the sum can be taken from the points.
+TEST(RunningResistance, TrapezoidsOfTheUltimateResistance) {
+  struct Case {
+    const char* name;
+    common::SoilValues values;
+    int type;
+    Family family;
+    bool adds_the_rest_of_the_layer;  // silt, like sand, counts pu down to the layer bottom
+  } cases[] = {
+      {"stiff clay without free water", {18, 40, 0, 0.005, 0, 0}, 3, &stiff_clay_dry_curve, false},
+      {"silt", {18, 5, 30, 0, 1e6, 0}, 5, &silt_curve, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoilCase soil({layer(c.type, 8.0, c.values)}, 2.0, 48, 0.25);
+    soil.soil.WA = 2.0;  // soldier piles: the wedge and flow resistances govern
+    const EffectiveSoil e = soil.effective();
+    CurveState state;
+    double expected = 0.0, previous_pu = 0.0;
+    for (std::size_t k = 0; k < e.curve_depths.size(); ++k) {
+      CurveRequest r;
+      r.profiles = &e.profiles;
+      r.D = e.curve_depths[k];
+      r.XEXC = 2.0;
+      r.b = r.w = 0.6;
+      r.spacing_ratio = 2.0 / 0.6;
+      r.first_in_layer = k == 0;
+      r.last_in_layer = k + 1 == e.curve_depths.size();
+      r.previous_depth = k > 0 ? e.curve_depths[k - 1] : 0.0;
+      const SideCurve curve = c.family(r, state);
+      const double pu = curve.p[16];
+      if (k > 0) expected += 0.5 * (previous_pu + pu) * (r.D - r.previous_depth);
+      if (r.last_in_layer && c.adds_the_rest_of_the_layer) expected += pu * (6.0 - r.D);
+      previous_pu = pu;
+    }
+    EXPECT_GT(expected, 0.0);
+    EXPECT_NEAR(state.running_resistance, expected, 1e-9 * expected);
   }
 }
 
