@@ -82,6 +82,14 @@ SideCurve weak_rock_curve(const CurveRequest& request, CurveState& state) {
     throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) +
                              " (WEAK ROCK) HAS NO STRAIN FACTOR KRM ABOVE 0 AT A CURVE DEPTH");
   }
+  // The rock quality designation is a percentage; beyond 100 the reduced
+  // strength would turn negative and the rock push the wall.
+  for (const double given : {layer.at_top.sixth, layer.at_bottom.sixth}) {
+    if (!(given >= 0.0 && given <= 100.0)) {
+      throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) +
+                               " (WEAK ROCK): THE RQD MUST LIE BETWEEN 0 AND 100 PERCENT");
+    }
+  }
   // The rock quality designation varies linearly over the layer.
   const double thickness = layer.bottom - layer.top;
   const double RQD =

@@ -162,12 +162,31 @@ TEST(WeakRockInGeneration, ZeroStrengthStopsAtTheSecondCurve) {
   for (double p : g.curves[10].excavation.curve.p) EXPECT_EQ(p, 0.0);
 }
 
-TEST(WeakRockInGeneration, StrainFactorMustBePositive) {
-  SoilCase soil({layer(7, 8.0, {22, 2000, 0, 0, 1e5, 50})}, 2.0, 48, 0.25);
-  const Generation g = generate_curves(soil.input);
-  ASSERT_TRUE(g.input_error.has_value());
-  EXPECT_EQ(*g.input_error,
-            "ERROR -- SOIL LAYER 1 (WEAK ROCK) HAS NO STRAIN FACTOR KRM ABOVE 0 AT A CURVE DEPTH");
+TEST(WeakRockInGeneration, DataItCannotUse) {
+  struct Case {
+    const char* name;
+    common::SoilValues top, bottom;
+    const char* error;
+  } cases[] = {
+      {"no strain factor", {22, 2000, 0, 0, 1e5, 50}, {22, 2000, 0, 0, 1e5, 50},
+       "ERROR -- SOIL LAYER 1 (WEAK ROCK) HAS NO STRAIN FACTOR KRM ABOVE 0 AT A CURVE DEPTH"},
+      {"RQD above 100 at the bottom", {22, 2000, 0, 0.0005, 1e5, 90},
+       {22, 2000, 0, 0.0005, 1e5, 160},
+       "ERROR -- SOIL LAYER 1 (WEAK ROCK): THE RQD MUST LIE BETWEEN 0 AND 100 PERCENT"},
+      {"negative RQD", {22, 2000, 0, 0.0005, 1e5, -5}, {22, 2000, 0, 0.0005, 1e5, 50},
+       "ERROR -- SOIL LAYER 1 (WEAK ROCK): THE RQD MUST LIE BETWEEN 0 AND 100 PERCENT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoilCase soil({layer(7, 8.0, c.top, c.bottom)}, 2.0, 48, 0.25);
+    const Generation g = generate_curves(soil.input);
+    ASSERT_TRUE(g.input_error.has_value());
+    EXPECT_EQ(*g.input_error, c.error);
+  }
+  // The limits themselves are valid.
+  SoilCase limits({layer(7, 8.0, {22, 2000, 0, 0.0005, 1e5, 0}, {22, 2000, 0, 0.0005, 1e5, 100})},
+                  2.0, 48, 0.25);
+  EXPECT_TRUE(generate_curves(limits.input).complete());
 }
 
 }  // namespace
