@@ -35,8 +35,9 @@ common::PyCurve assemble_generated_curve(const GeneratedPoints& points, int stat
 // decimals and its point count in 5.
 void plot_heading(std::ostream& plot, double X, int count);
 
-// Reads the file. `user_count` is the number of user curves at its head (read
-// as station and point count). A count above the curve table ends the run with
+// Reads the file. `user_count` is the number of curves at its head given
+// point by point (read as station and point count): the user curves, or with
+// retained-soil springs (KEP = 4) the springs, which the plot data leave out. A count above the curve table ends the run with
 // the storage message; a negative count ends it without a message.
 template <class Reader>
 void read_back_py_curves(Reader& file, common::ReportWriter& report, std::ostream& plot,
@@ -45,7 +46,11 @@ void read_back_py_curves(Reader& file, common::ReportWriter& report, std::ostrea
   int N = 0;
   file.read(N);
   common::FreeLine(console).integer(N).end();
-  common::FreeLine(plot).integer(control.IUNIT).integer(N).end();
+  // With retained-soil springs (KEP = 4) the curves at the head are the
+  // springs of the earth pressure: they reach the solution but not the
+  // host's graphs of p-y curves.
+  const bool head_plotted = control.KEP != 4;
+  common::FreeLine(plot).integer(control.IUNIT).integer(head_plotted ? N : N - user_count).end();
   // The curve table holds 200 curves.
   if (N > common::kMaxCurves) throw common::too_much_data();
   if (N < 0) throw common::EndOfRun{};
@@ -70,11 +75,11 @@ void read_back_py_curves(Reader& file, common::ReportWriter& report, std::ostrea
       curve.n = n;
       // A user curve's heading shows its depth and point count, as the
       // generated curves of this block do.
-      plot_heading(plot, station * control.HINC, n);
+      if (head_plotted) plot_heading(plot, station * control.HINC, n);
       for (std::size_t k = 0; k < static_cast<std::size_t>(n); ++k) {
         int number = 0;
         file.read(number, curve.p[k], curve.y[k]);
-        common::FreeLine(plot).real(curve.y[k]).real(curve.p[k]).end();
+        if (head_plotted) common::FreeLine(plot).real(curve.y[k]).real(curve.p[k]).end();
         curve.p[k] *= control.HINC;
       }
     } else {

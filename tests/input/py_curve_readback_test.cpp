@@ -98,6 +98,15 @@ TEST(PyCurveReadBack, UserCurvesAtTheHeadAreReadAsStationAndCount) {
             " 1 3\n      48.00     2\n 0 5.5\n 1.5 7.5\n     108.00     3\n 0 0\n 1 1\n 4 2\n");
 }
 
+TEST(PyCurveReadBack, RetainedSoilSpringsAtTheHeadStayOutOfThePlotData) {
+  ReadBack r(" 2\n 3 2\n 1 10 -1\n 2 -10 1\n" + generated_curve(60.0), 1, 4);
+  ASSERT_EQ(r.curves.table.size(), 2u);
+  EXPECT_EQ(r.curves.table[0].FROM, 3);
+  EXPECT_DOUBLE_EQ(r.curves.table[0].p[1], -10.0 * 12.0);
+  EXPECT_TRUE(r.plot.str().starts_with(" 1 1\n      60.00    33\n")) << r.plot.str();
+  EXPECT_EQ(r.console.str(), " 2\n");
+}
+
 TEST(PyCurveReadBack, CountOfZeroStoresNothing) {
   ReadBack r(" 0\n");
   EXPECT_TRUE(r.curves.table.empty());
