@@ -240,3 +240,39 @@ TEST(StiffClayFreeWaterInGeneration, ContinuousWallBehindUsesTheOverburden) {
 
 }  // namespace
 }  // namespace lumbor::soil
+
+namespace lumbor::soil {
+namespace {
+
+// The equivalent depth of a layer of stiff clay below free water: its own
+// resistance 2·ca·b + (gamma·b + 2.83·ca)·x times the residual fraction of the
+// curve, summed over 40 steps down to xr where the wedge meets 11·c·b, and the
+// deep value beyond. b = w = 1, c = 50, ca = 40, gamma = 10, static loading:
+// xr = (550 - 80)/(10 + 113.2) = 3.81494.
+TEST(StiffClayFreeWaterEquivalentDepth, WithinTheFirstStepAndBeyondTheWedge) {
+  EquivalentDepthInput in;
+  in.b = in.w = 1.0;
+  in.c = 50.0;
+  in.c_average = 40.0;
+  in.gamma_average = 10.0;
+  const double xr = 470.0 / 123.2, step = xr / 40;
+  const auto shape = [](double x) {  // As at x/w, between the nodes 0 and 1 or 3 and 4
+    const double As = x < 1 ? 0.223 + 0.237 * x : 0.59 + 0.01 * (x - 3);
+    return 1.225 * std::sqrt(As) - 0.411 - 0.75 * As;
+  };
+  // A small target is met inside the first step, by linear interpolation in it.
+  const double first = (80 + 123.2 * step) * step * shape(step);
+  in.target = 0.25 * first;
+  EXPECT_NEAR(equivalent_depth(SoilType::StiffClayWithFreeWater, in), 0.25 * step, 1e-12);
+  // Beyond xr every unit of depth adds 11·c·b times the shape at xr (As =
+  // 0.59815 there), so two targets beyond it lie that far apart.
+  in.target = 1e5;
+  const double a = equivalent_depth(SoilType::StiffClayWithFreeWater, in);
+  in.target = 1e5 + 1000;
+  const double b = equivalent_depth(SoilType::StiffClayWithFreeWater, in);
+  EXPECT_GT(a, xr);
+  EXPECT_NEAR(b - a, 1000 / (550 * shape(xr)), 1e-9);
+}
+
+}  // namespace
+}  // namespace lumbor::soil
