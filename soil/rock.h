@@ -6,9 +6,9 @@
 namespace lumbor::soil {
 
 struct RockCurve {
-  double Es = 0.0;  // initial modulus
+  double Es = 0.0;            // initial modulus
   double y1 = 0.0, p1 = 0.0;  // end of the first segment
-  double yu = 0.0;  // where the second segment reaches b·c
+  double yu = 0.0;            // where the second segment reaches b·c
   std::array<double, 17> y{}, p{};
 };
 

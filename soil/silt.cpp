@@ -57,8 +57,8 @@ Frictional frictional_resistance(const SiltSide& s) {
 }  // namespace
 
 double silt_continuous_wall_coefficient(double phi, double theta) {
-  const double radicand = std::sin(phi + kWallFriction) * std::sin(phi - theta) /
-                          (kCosWallFriction * std::cos(theta));
+  const double radicand =
+      std::sin(phi + kWallFriction) * std::sin(phi - theta) / (kCosWallFriction * std::cos(theta));
   if (radicand < 0.0) return -1.0;
   const double root = 1.0 - std::sqrt(radicand);
   const double cos_phi = std::cos(phi);
@@ -75,8 +75,7 @@ SiltCurve silt_points(const SiltSide& s) {
   out.pst = friction.wedge;
   out.psd = friction.flow;
   if (s.r < 1.1) {
-    const double Kp =
-        silt_continuous_wall_coefficient(s.phi, s.excavation_side ? s.theta : 0.0);
+    const double Kp = silt_continuous_wall_coefficient(s.phi, s.excavation_side ? s.theta : 0.0);
     if (Kp < 0.0) throw std::domain_error("slope steeper than the friction angle");
     out.p_phi = s.excavation_side ? b * s.gamma_a * s.Dp * Kp : s.sigma_v * Kp * b;
     out.pc = 2.0 * c * b * std::sqrt(Kp) * slope_factor;
@@ -213,6 +212,10 @@ SideCurve silt_curve(const CurveRequest& request, CurveState& state) {
   }
   const std::string name = "ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) + " (SILT)";
   if (!(layer.KPY > 0.0)) throw common::InputError(name + " HAS NO SUBGRADE MODULUS KPY ABOVE 0");
+  // Outside 0 to 90 degrees the wedge turns over and the curve loses its shape.
+  if (!(state.phi >= 0.0 && state.phi < kPi / 2.0)) {
+    throw common::InputError(name + ": THE FRICTION ANGLE MUST LIE BETWEEN 0 AND 90 DEGREES");
+  }
   const Profile& top = profiles.strength;
   const double Dp = request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
 

@@ -10,25 +10,25 @@ namespace lumbor::soil {
 
 struct SiltSide {
   bool excavation_side = true;
-  double phi = 0.0;      // friction angle, radians
-  double c = 0.0;        // cohesion
-  double gamma_a = 0.0;  // average effective unit weight above
-  double b = 0.0;        // width of the wall element
-  double w = 0.0;        // width of ym and yu: b, or the reference width
-  double x = 0.0;        // depth in the resistance formulas
-  double Dp = 0.0;       // properties depth below the profile top
-  double k = 0.0;        // subgrade modulus constant; the initial modulus is k·x
-  double r = 1.0;        // spacing ratio
-  double theta = 0.0;    // slope of the excavation-side ground, radians
-  double sigma_v = 0.0;  // backfill overburden at the properties depth (continuous wall)
+  double phi = 0.0;         // friction angle, radians
+  double c = 0.0;           // cohesion
+  double gamma_a = 0.0;     // average effective unit weight above
+  double b = 0.0;           // width of the wall element
+  double w = 0.0;           // width of ym and yu: b, or the reference width
+  double x = 0.0;           // depth in the resistance formulas
+  double Dp = 0.0;          // properties depth below the profile top
+  double k = 0.0;           // subgrade modulus constant; the initial modulus is k·x
+  double r = 1.0;           // spacing ratio
+  double theta = 0.0;       // slope of the excavation-side ground, radians
+  double sigma_v = 0.0;     // backfill overburden at the properties depth (continuous wall)
   double A = 0.0, B = 0.0;  // sand factors at x/w
 };
 
 // Which shape the points follow.
 enum class SiltShape {
-  SandShape = 1,   // initial line, parabola, straight line, plateau
-  Trilinear = 2,   // initial line meets the straight segment
-  Bilinear = 3,    // initial line meets the plateau
+  SandShape = 1,  // initial line, parabola, straight line, plateau
+  Trilinear = 2,  // initial line meets the straight segment
+  Bilinear = 3,   // initial line meets the plateau
 };
 
 struct SiltCurve {

@@ -13,9 +13,8 @@ namespace lumbor::soil {
 namespace {
 
 // Fractions of 16·y50 at which the points up to the plateau lie.
-constexpr std::array<double, 14> kFractions = {0.00001, 0.00005, 0.0001, 0.0005, 0.001,
-                                               0.005,   0.01,    0.025,  0.05,   0.075,
-                                               0.1,     0.25,    0.5,    1.0};
+constexpr std::array<double, 14> kFractions = {0.00001, 0.00005, 0.0001, 0.0005, 0.001, 0.005, 0.01,
+                                               0.025,   0.05,    0.075,  0.1,    0.25,  0.5,   1.0};
 
 }  // namespace
 
@@ -128,8 +127,8 @@ SideCurve stiff_clay_dry_curve(const CurveRequest& request, CurveState& state) {
     }
     state.previous_pu = curve.pu;
   }
-  out.properties = StiffClayProperties{false, Dp, request.b, state.c, state.c_average,
-                                       state.gamma_average, state.E50};
+  out.properties = StiffClayProperties{
+      false, Dp, request.b, state.c, state.c_average, state.gamma_average, state.E50};
   return out;
 }
 

@@ -26,7 +26,7 @@ constexpr std::array<double, 6> kAs = {0.223, 0.46, 0.55, 0.59, 0.6, 0.6};
 constexpr std::array<double, 4> kAc = {0.2, 0.29, 0.3, 0.3};
 
 // Fractions of As·y50 (static) and of yp (cyclic) at which the points lie.
-constexpr std::array<double, 17> kStaticSteps = {0.0, 0.5, 1.0, 1.5,  2.0,  2.5,  3.0,  3.5,  4.0,
+constexpr std::array<double, 17> kStaticSteps = {0.0, 0.5, 1.0, 1.5, 2.0,  2.5,  3.0,  3.5,  4.0,
                                                  4.5, 5.0, 5.5, 6.0, 10.0, 14.0, 18.0, 200.0};
 constexpr std::array<double, 17> kCyclicSteps = {0.0,  0.05, 0.10, 0.15, 0.20, 0.25,
                                                  0.30, 0.35, 0.40, 0.45, 0.50, 0.55,
@@ -185,9 +185,8 @@ SideCurve stiff_clay_free_water_curve(const CurveRequest& request, CurveState& s
     }
     state.previous_pu = curve.pc;
   }
-  out.properties =
-      StiffClayProperties{true, Dp, request.b, state.c, state.c_average, state.gamma_average,
-                          state.E50};
+  out.properties = StiffClayProperties{
+      true, Dp, request.b, state.c, state.c_average, state.gamma_average, state.E50};
   return out;
 }
 

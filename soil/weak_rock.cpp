@@ -33,8 +33,8 @@ WeakRockCurve weak_rock_points(const WeakRockSide& s) {
   for (std::size_t i = 0; i < kMultiples.size(); ++i) {
     const double y = kMultiples[i] * out.yrm;
     out.y[i] = y;
-    out.p[i] = y >= out.yA ? std::min(out.pur / 2.0 * std::pow(y / out.yrm, 0.25), out.pur)
-                           : out.Mir * y;
+    out.p[i] =
+        y >= out.yA ? std::min(out.pur / 2.0 * std::pow(y / out.yrm, 0.25), out.pur) : out.Mir * y;
   }
   return out;
 }
@@ -92,11 +92,11 @@ SideCurve weak_rock_curve(const CurveRequest& request, CurveState& state) {
   }
   // The rock quality designation varies linearly over the layer.
   const double thickness = layer.bottom - layer.top;
-  const double RQD =
-      thickness > 0.0 ? layer.at_top.sixth + (request.D - layer.top) *
-                                                 (layer.at_bottom.sixth - layer.at_top.sixth) /
-                                                 thickness
-                      : layer.at_top.sixth;
+  const double RQD = thickness > 0.0
+                         ? layer.at_top.sixth + (request.D - layer.top) *
+                                                    (layer.at_bottom.sixth - layer.at_top.sixth) /
+                                                    thickness
+                         : layer.at_top.sixth;
 
   WeakRockSide side;
   side.qa = 0.5 * (strength_at(profiles, layer.top + 1e-8) + state.c);
@@ -111,8 +111,8 @@ SideCurve weak_rock_curve(const CurveRequest& request, CurveState& state) {
   out.p = curve.p;
   const Profile& top = profiles.strength;
   const double Dp = request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
-  out.properties = WeakRockProperties{Dp,        request.b,           state.c, layer.KPY,
-                                      state.gamma_average, state.E50, RQD};
+  out.properties =
+      WeakRockProperties{Dp, request.b, state.c, layer.KPY, state.gamma_average, state.E50, RQD};
   return out;
 }
 

@@ -44,13 +44,13 @@ TEST(PropertyLines, StiffClayWithFreeWater) {
 }
 
 TEST(PropertyLines, StiffClayWithoutFreeWater) {
-  const std::string expected =
-      Blanks(10) + "DEPTH BELOW GS" + Blanks(5) + "DIAM" + Blanks(8) + "C" + Blanks(7) + "CAVG" +
-      Blanks(4) + "GAMMA AVG" + Blanks(5) + "E50\n" + Blanks(18) + "FT" + Blanks(12) + "IN" +
-      Blanks(2) + "LBS/IN**2 LBS/IN**2 LBS/IN**3\n" +
-      // F10.2 after 10, F10.3 after 5, three 1PE10.2, 1PE12.4
-      Blanks(10) + "      4.00" + Blanks(5) + "    24.000" + "  1.00E+01" + "  8.00E+00" +
-      "  4.00E-02" + "  5.0000E-03\n" + PointColumns(39);
+  const std::string expected = Blanks(10) + "DEPTH BELOW GS" + Blanks(5) + "DIAM" + Blanks(8) +
+                               "C" + Blanks(7) + "CAVG" + Blanks(4) + "GAMMA AVG" + Blanks(5) +
+                               "E50\n" + Blanks(18) + "FT" + Blanks(12) + "IN" + Blanks(2) +
+                               "LBS/IN**2 LBS/IN**2 LBS/IN**3\n" +
+                               // F10.2 after 10, F10.3 after 5, three 1PE10.2, 1PE12.4
+                               Blanks(10) + "      4.00" + Blanks(5) + "    24.000" + "  1.00E+01" +
+                               "  8.00E+00" + "  4.00E-02" + "  5.0000E-03\n" + PointColumns(39);
   EXPECT_EQ(Block(StiffClayProperties{false, 48, 24, 10, 8, 0.04, 0.005}), expected);
 }
 
@@ -72,9 +72,9 @@ TEST(PropertyLines, RockNamesItsSide) {
   for (const Case& c : cases) {
     // 72 in shown as 6 ft, b = 24, c = 500: F10.2 after 24, F10.3 after 5, 1PE10.1.
     const std::string expected = Blanks(17) + c.heading + Blanks(5) + "DIAM" + Blanks(8) + "C\n" +
-                                 Blanks(32) + "FT" + Blanks(13) + "IN" + Blanks(3) +
-                                 "LBS/IN**2\n" + Blanks(24) + "      6.00" + Blanks(5) +
-                                 "    24.000" + "   5.0E+02\n" + PointColumns(39);
+                                 Blanks(32) + "FT" + Blanks(13) + "IN" + Blanks(3) + "LBS/IN**2\n" +
+                                 Blanks(24) + "      6.00" + Blanks(5) + "    24.000" +
+                                 "   5.0E+02\n" + PointColumns(39);
     EXPECT_EQ(Block(RockProperties{c.excavation_side, 72, 24, 500}), expected);
   }
 }
@@ -99,8 +99,7 @@ TEST(PropertyLines, PointFormsOfTheFamilies) {
   } cases[] = {
       {"soft clay", SoftClayProperties{}, "            -123.457", false},
       {"stiff clay with free water", StiffClayProperties{true}, "            -123.457", false},
-      {"stiff clay without free water", StiffClayProperties{false}, "          -123.45670",
-       false},
+      {"stiff clay without free water", StiffClayProperties{false}, "          -123.45670", false},
       {"silt", SiltProperties{}, "          -0.123E+03", true},
       {"rock", RockProperties{}, "          -0.123D+03", false},
       {"weak rock", WeakRockProperties{}, "          -0.123E+03", true},

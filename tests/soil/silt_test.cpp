@@ -210,9 +210,9 @@ TEST(SiltShapes, SoftGroundIsBilinear) {
   ASSERT_GE(d.yp, d.yu);
   const auto curve = silt_points(Pile(5.0));
   EXPECT_EQ(curve.shape, SiltShape::Bilinear);
-  const double multiples[17] = {0,         1 / 12.0, 2 / 12.0, 3 / 12.0, 4 / 12.0, 5 / 12.0,
-                                6 / 12.0,  7 / 12.0, 8 / 12.0, 9 / 12.0, 10 / 12.0, 11 / 12.0,
-                                1,         1.05,     1.1,      1.15,     1.2};
+  const double multiples[17] = {0,        1 / 12.0, 2 / 12.0, 3 / 12.0, 4 / 12.0,  5 / 12.0,
+                                6 / 12.0, 7 / 12.0, 8 / 12.0, 9 / 12.0, 10 / 12.0, 11 / 12.0,
+                                1,        1.05,     1.1,      1.15,     1.2};
   for (std::size_t i = 0; i < 17; ++i) {
     SCOPED_TRACE(i + 1);
     ExpectRelNear(multiples[i] * d.yp, curve.y[i], 1e-9);
@@ -264,6 +264,7 @@ TEST(SiltInGeneration, DataItCannotUse) {
     const char* name;
     double WA, slope, KPY;
     const char* error;  // nullptr when the curves are generated
+    double phi = 25.0;
   } cases[] = {
       {"soldier piles on sloping ground", 2.0, 30.0, 20000, nullptr},
       {"continuous wall, slope flatter than phi", 0.6, 20.0, 20000, nullptr},
@@ -272,12 +273,17 @@ TEST(SiltInGeneration, DataItCannotUse) {
        "FRICTION ANGLE"},
       {"no subgrade modulus", 2.0, 0.0, 0.0,
        "ERROR -- SOIL LAYER 2 (SILT) HAS NO SUBGRADE MODULUS KPY ABOVE 0"},
+      {"negative friction angle", 2.0, 0.0, 20000,
+       "ERROR -- SOIL LAYER 2 (SILT): THE FRICTION ANGLE MUST LIE BETWEEN 0 AND 90 DEGREES", -5.0},
+      {"friction angle of 90 degrees", 2.0, 0.0, 20000,
+       "ERROR -- SOIL LAYER 2 (SILT): THE FRICTION ANGLE MUST LIE BETWEEN 0 AND 90 DEGREES", 90.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // Silt of phi = 25 degrees and c = 10 below soft clay.
-    SoilCase soil({layer(1, 4.0, {17, 20, 0, 0.01, 0, 0}), layer(5, 8.0, {18, 10, 25, 0, c.KPY, 0})},
-                  2.0, 48, 0.25);
+    SoilCase soil(
+        {layer(1, 4.0, {17, 20, 0, 0.01, 0, 0}), layer(5, 8.0, {18, 10, c.phi, 0, c.KPY, 0})}, 2.0,
+        48, 0.25);
     soil.soil.WA = c.WA;
     soil.soil.SLOPEE = c.slope;
     const Generation g = generate_curves(soil.input);

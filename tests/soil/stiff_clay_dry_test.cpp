@@ -146,10 +146,10 @@ using testing::SoilCase;
 // down to 8 m; the excavation at 2 m, so the stiff clay lies 2 to 6 m below it.
 struct Layered : SoilCase {
   explicit Layered(int stiff_type)
-      : SoilCase({layer(1, 4.0, {17, 20, 0, 0.01, 0, 0}),
-                  layer(stiff_type, 8.0, {18, 40, 0, 0.005, 50000, 0},
-                        {18, 80, 0, 0.005, 50000, 0})},
-                 2.0, 48, 0.25) {}
+      : SoilCase(
+            {layer(1, 4.0, {17, 20, 0, 0.01, 0, 0}),
+             layer(stiff_type, 8.0, {18, 40, 0, 0.005, 50000, 0}, {18, 80, 0, 0.005, 50000, 0})},
+            2.0, 48, 0.25) {}
 };
 
 TEST(StiffClayAverageStrength, RunningMeanOverTheLayersCurves) {
@@ -219,8 +219,7 @@ TEST(StiffClayDryData, CyclesAndStrainFactor) {
     ASSERT_TRUE(g.complete());
     // The last point: 1.25·y50·(16 + 9.6·log10 N) with y50 = 2.5·0.005·0.6 (WP).
     const double y50 = 2.5 * 0.005 * 0.6, N = c.KSTAT == 1 ? 1.0 : 100.0;
-    EXPECT_NEAR(g.curves[5].excavation.curve.y[16], 1.25 * y50 * (16 + 9.6 * std::log10(N)),
-                1e-12);
+    EXPECT_NEAR(g.curves[5].excavation.curve.y[16], 1.25 * y50 * (16 + 9.6 * std::log10(N)), 1e-12);
   }
 }
 

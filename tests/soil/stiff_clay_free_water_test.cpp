@@ -76,21 +76,23 @@ TEST(StiffClayFreeWaterUltimate, WedgeDeepFlowAndContinuousWall) {
        11 * 10 * 24.0},
       {"slope divides the wedge on the excavation side",
        With(Pile(), [](StiffClayFreeWaterSide& s) { s.theta = std::atan(0.25); }), wedge / 1.25},
-      {"slope ignored on the backfill side", With(Pile(),
-                                                  [](StiffClayFreeWaterSide& s) {
-                                                    s.theta = std::atan(0.25);
-                                                    s.excavation_side = false;
-                                                  }),
+      {"slope ignored on the backfill side",
+       With(Pile(),
+            [](StiffClayFreeWaterSide& s) {
+              s.theta = std::atan(0.25);
+              s.excavation_side = false;
+            }),
        wedge},
       // (2·10 + 0.04·48)·24 = 526.08, whatever the wedge.
       {"continuous wall, excavation side",
        With(Pile(), [](StiffClayFreeWaterSide& s) { s.r = 1.0; }), 526.08},
-      {"continuous wall, backfill side uses the overburden", With(Pile(),
-                                                                   [](StiffClayFreeWaterSide& s) {
-                                                                     s.r = 1.0;
-                                                                     s.excavation_side = false;
-                                                                     s.sigma_v = 30.0;
-                                                                   }),
+      {"continuous wall, backfill side uses the overburden",
+       With(Pile(),
+            [](StiffClayFreeWaterSide& s) {
+              s.r = 1.0;
+              s.excavation_side = false;
+              s.sigma_v = 30.0;
+            }),
        (20.0 + 30.0) * 24.0},
   };
   for (const auto& c : cases) {
@@ -102,8 +104,7 @@ TEST(StiffClayFreeWaterUltimate, WedgeDeepFlowAndContinuousWall) {
 TEST(StiffClayFreeWaterStatic, PublishedCurvePointByPoint) {
   const auto curve = stiff_clay_free_water_points(Pile());
   const double pc = 1516.8, As = 0.55, y50 = 0.12;
-  const double steps[17] = {0,   0.5, 1,   1.5, 2,   2.5, 3,   3.5, 4,
-                            4.5, 5,   5.5, 6,   10,  14,  18,  200};
+  const double steps[17] = {0, 0.5, 1, 1.5, 2, 2.5, 3, 3.5, 4, 4.5, 5, 5.5, 6, 10, 14, 18, 200};
   for (int i = 0; i < 17; ++i) {
     SCOPED_TRACE(i + 1);
     const double s = steps[i];  // y = s·As·y50, so y/y50 = s·As
@@ -130,7 +131,8 @@ TEST(StiffClayFreeWaterStatic, ContinuousAtAsY50AndFallsAfterSixAsY50) {
   const double pc = curve.pc, As = curve.As, y50 = s.y50;
   // The softening term vanishes at As·y50: the branch just beyond meets the first.
   const double y = As * y50 * (1 + 1e-9);
-  const double beyond = pc * (0.5 * std::sqrt(y / y50) - 0.055 * std::pow(y / (As * y50) - 1, 1.25));
+  const double beyond =
+      pc * (0.5 * std::sqrt(y / y50) - 0.055 * std::pow(y / (As * y50) - 1, 1.25));
   EXPECT_NEAR(beyond, curve.p[2], 1e-5);
   // Between 10·As·y50 (point 14) and 18·As·y50 (point 16) the fall is 0.0625·pc/y50 per unit y.
   const double slope = (curve.p[15] - curve.p[13]) / (curve.y[15] - curve.y[13]);

@@ -113,10 +113,10 @@ using testing::SoilCase;
 // from 30 at its top to 90 at its bottom (10 m).
 struct RockSocket : SoilCase {
   explicit RockSocket(double qu_weak = 2000.0)
-      : SoilCase({layer(1, 4.0, {17, 20, 0, 0.01, 0, 0}), layer(6, 6.0, {22, 8000, 0, 0, 0, 0}),
-                  layer(7, 10.0, {22, qu_weak, 0, 0.0005, 1e5, 30},
-                        {22, qu_weak, 0, 0.0005, 1e5, 90})},
-                 2.0, 48, 0.25) {
+      : SoilCase(
+            {layer(1, 4.0, {17, 20, 0, 0.01, 0, 0}), layer(6, 6.0, {22, 8000, 0, 0, 0, 0}),
+             layer(7, 10.0, {22, qu_weak, 0, 0.0005, 1e5, 30}, {22, qu_weak, 0, 0.0005, 1e5, 90})},
+            2.0, 48, 0.25) {
     soil.WA = soil.WP = 1.0;
   }
 };
@@ -144,8 +144,7 @@ TEST(WeakRockInGeneration, DepthIntoRockCountsTheRockAbove) {
   EXPECT_EQ(g.curves[10].backfill.curve.p, side.curve.p);
   // Deeper, xr = 2 + 3.99 > 3b: the deep branch 5.2·alpha·qa·b (RQD 89.85).
   const GeneratedSide& deep = g.curves[14].excavation;
-  EXPECT_NEAR(deep.curve.p[16], 0.5 * std::pow(12.0, 0.25) * 5.2 * (1 - 89.85 / 150) * 2000,
-              1e-6);
+  EXPECT_NEAR(deep.curve.p[16], 0.5 * std::pow(12.0, 0.25) * 5.2 * (1 - 89.85 / 150) * 2000, 1e-6);
 }
 
 TEST(WeakRockInGeneration, ZeroStrengthStopsAtTheSecondCurve) {
@@ -168,12 +167,17 @@ TEST(WeakRockInGeneration, DataItCannotUse) {
     common::SoilValues top, bottom;
     const char* error;
   } cases[] = {
-      {"no strain factor", {22, 2000, 0, 0, 1e5, 50}, {22, 2000, 0, 0, 1e5, 50},
+      {"no strain factor",
+       {22, 2000, 0, 0, 1e5, 50},
+       {22, 2000, 0, 0, 1e5, 50},
        "ERROR -- SOIL LAYER 1 (WEAK ROCK) HAS NO STRAIN FACTOR KRM ABOVE 0 AT A CURVE DEPTH"},
-      {"RQD above 100 at the bottom", {22, 2000, 0, 0.0005, 1e5, 90},
+      {"RQD above 100 at the bottom",
+       {22, 2000, 0, 0.0005, 1e5, 90},
        {22, 2000, 0, 0.0005, 1e5, 160},
        "ERROR -- SOIL LAYER 1 (WEAK ROCK): THE RQD MUST LIE BETWEEN 0 AND 100 PERCENT"},
-      {"negative RQD", {22, 2000, 0, 0.0005, 1e5, -5}, {22, 2000, 0, 0.0005, 1e5, 50},
+      {"negative RQD",
+       {22, 2000, 0, 0.0005, 1e5, -5},
+       {22, 2000, 0, 0.0005, 1e5, 50},
        "ERROR -- SOIL LAYER 1 (WEAK ROCK): THE RQD MUST LIE BETWEEN 0 AND 100 PERCENT"},
   };
   for (const Case& c : cases) {
