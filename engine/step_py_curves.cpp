@@ -37,8 +37,8 @@ void py_curves_step(Problem& problem) {
   // With earth-pressure springs (KEP = 4) the user curves of the problem are
   // not read: the springs of the retained soil take their place, at the head
   // of the curves, shallowest first.
-  const bool springs = pressure::earth_pressure_option(control.KEP) ==
-                       pressure::EarthPressureOption::Springs;
+  const bool springs =
+      pressure::earth_pressure_option(control.KEP) == pressure::EarthPressureOption::Springs;
   if (!input::generates(reading)) {
     if (springs) add_springs(data.curves, control.HINC);
     return;
@@ -87,8 +87,7 @@ void py_curves_step(Problem& problem) {
   }
   common::WorkingFileReader reader(path, common::kPyCurveFile);
   input::read_back_py_curves(reader, problem.report, problem.plot, problem.console, control,
-                             static_cast<int>(data.curves.user_for_generation.size()),
-                             data.curves);
+                             static_cast<int>(data.curves.user_for_generation.size()), data.curves);
   reader.close();
 }
 

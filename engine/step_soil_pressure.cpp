@@ -47,13 +47,16 @@ void generated_pressure(Problem& problem, pressure::EarthPressureOption option) 
   const double h = control.HINC;
 
   const pressure::GenerationRequest request{
-      soil, problem.units, profile_kind(option),
-      option != pressure::EarthPressureOption::ApparentEnvelope, problem.data.stations.length,
+      soil,
+      problem.units,
+      profile_kind(option),
+      option != pressure::EarthPressureOption::ApparentEnvelope,
+      problem.data.stations.length,
       pressure::envelope_supports(problem.data.supports, h, soil.HFREE)};
   const std::filesystem::path path = earth_pressure_path(problem);
   pressure::write_earth_pressure_file(
-      path, pressure::generate_earth_pressure(request, {problem.report, problem.log,
-                                                        problem.console}));
+      path,
+      pressure::generate_earth_pressure(request, {problem.report, problem.log, problem.console}));
   profile = pressure::read_earth_pressure_file(path);
   pressure::apply_widths(profile, soil.WA, soil.WP, control.XEXC);
   pressure::write_active_pressure_table(problem.report, profile, problem.units);
@@ -62,10 +65,10 @@ void generated_pressure(Problem& problem, pressure::EarthPressureOption option) 
   common::StationArray& Q = problem.data.stations.Q;
   std::vector<double> loads = pressure::station_loads(profile, h, Q.last_station());
   if (option == pressure::EarthPressureOption::Springs) {
-    const int k_e = pressure::last_retained_station(control.XEXC, h);
+    const int k_e = pressure::last_retained_station(control.XEXC, h, control.NINC);
     pressure::drop_retained_loads(loads, k_e);
     problem.data.curves.user_for_generation = pressure::pressure_springs(
-        profile, {h, control.XEXC, soil.WA, soil.WP, control.WSTRIP, &soil.layers},
+        profile, {h, control.XEXC, soil.WA, soil.WP, control.WSTRIP, &soil.layers, control.NINC},
         problem.units);
   }
   for (std::size_t k = 1; k < loads.size(); ++k) Q[static_cast<int>(k)] += loads[k];

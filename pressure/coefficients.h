@@ -5,9 +5,9 @@
 namespace lumbor::pressure {
 
 struct Coefficients {
-  double Ka = 0.0, SQKA = 0.0;  // Rankine's active coefficient with the backfill slope
-  double KP = 0.0, SQKP = 0.0;  // passive, level ground
-  double K0 = 0.0;              // at rest
+  double Ka = 0.0, SQKA = 0.0;   // Rankine's active coefficient with the backfill slope
+  double KP = 0.0, SQKP = 0.0;   // passive, level ground
+  double K0 = 0.0;               // at rest
   bool slope_too_steep = false;  // the slope is not flatter than the friction angle
 };
 

@@ -25,18 +25,15 @@ common::PressureProfile generate_earth_pressure(const GenerationRequest& request
   if (table.IEXC < 1) throw common::Stop{"1"};
   if (table.too_many) throw common::Stop{"2"};
 
-  const double records =
-      std::round(request.wall_length * units.pressure_steps_per_length) + 10.0;
+  const double records = std::round(request.wall_length * units.pressure_steps_per_length) + 10.0;
   if (!(records <= static_cast<double>(kMaxProfileRecords))) {
-    throw common::InputError(
-        "ERROR -- THE EARTH PRESSURE PROFILE OF THIS WALL NEEDS MORE THAN " +
-        std::to_string(kMaxProfileRecords) + " RECORDS: THE WALL IS TOO LONG");
+    throw common::InputError("ERROR -- THE EARTH PRESSURE PROFILE OF THIS WALL NEEDS MORE THAN " +
+                             std::to_string(kMaxProfileRecords) + " RECORDS: THE WALL IS TOO LONG");
   }
 
   set_overburden_stress(table, soil.QUNIF, soil.DWTB, GAMW);
   write_overburden_stress(out.report, table, units);
-  set_coefficients(table, soil.SLOPEB, soil.HFREE,
-                   request.kind == ProfileKind::ApparentOptional);
+  set_coefficients(table, soil.SLOPEB, soil.HFREE, request.kind == ProfileKind::ApparentOptional);
   write_coefficients(out.report, out.log, table);
 
   const LayerForceSummary forces = set_layer_forces(table, current_surcharge_after_echo(soil),

@@ -31,7 +31,8 @@ void surcharge_line(common::ReportWriter& r, const char* label, double value,
 
 // The depth label of three characters: "FT " or " M ".
 std::string depth3(const common::UnitSystem& u) {
-  return u.depth_short + (u.depth_short.size() < 3 ? std::string(3 - u.depth_short.size(), ' ') : "");
+  return u.depth_short +
+         (u.depth_short.size() < 3 ? std::string(3 - u.depth_short.size(), ' ') : "");
 }
 
 }  // namespace
@@ -125,8 +126,10 @@ void write_overburden_stress(common::ReportWriter& r, const WorkingLayerTable& t
   r.blanks(16).text(depth3(u)).blanks(22).text(length_per_length(u, 2));
   r.end_line();
   for (const WorkingLayer& row : table.rows) {
-    r.blanks(12).scientific(10, 3, u.shown_depth(row.ZTOP)).blanks(17).scientific(10, 3,
-                                                                                 row.SIGV_printed);
+    r.blanks(12)
+        .scientific(10, 3, u.shown_depth(row.ZTOP))
+        .blanks(17)
+        .scientific(10, 3, row.SIGV_printed);
     r.end_line();
   }
 }
@@ -174,7 +177,8 @@ void write_layer_forces(common::ReportWriter& r, const WorkingLayerTable& table,
   r.line(kIndent + " LAYER     PA1     Z1        PA2     Z2        PA3     Z3" + "        PA4");
   const std::string force = length_per_length(u, 1);
   r.text(kIndent).text("  NO");
-  for (int group = 0; group < 3; ++group) r.blanks(4).text(force).blanks(1).blanks(3).text(depth3(u));
+  for (int group = 0; group < 3; ++group)
+    r.blanks(4).text(force).blanks(1).blanks(3).text(depth3(u));
   r.blanks(4).text(force);
   r.end_line();
   const std::size_t above = table.IEXC > 0 ? static_cast<std::size_t>(table.IEXC - 1) : 0;
@@ -197,8 +201,16 @@ void write_water_forces(common::ReportWriter& r, const WorkingLayerTable& table,
   r.empty_lines(1);
   r.line(kIndent + " LAYER    PW1     Z1       PW2      Z2                ");
   const std::string force = length_per_length(u, 1);
-  r.text(kIndent).text("  NO").blanks(4).text(force).blanks(2).text(depth3(u)).blanks(5).text(
-      force).blanks(3).text(depth3(u));
+  r.text(kIndent)
+      .text("  NO")
+      .blanks(4)
+      .text(force)
+      .blanks(2)
+      .text(depth3(u))
+      .blanks(5)
+      .text(force)
+      .blanks(3)
+      .text(depth3(u));
   r.end_line();
   r.empty_lines(1);
   for (std::size_t L = 0; L < table.rows.size(); ++L) {

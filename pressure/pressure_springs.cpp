@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/errors.h"
+
 namespace lumbor::pressure {
 namespace {
 
@@ -15,8 +17,10 @@ constexpr double kActiveReach = 1.0 / 357.0;
 
 }  // namespace
 
-int last_retained_station(double XEXC, double h) {
-  return static_cast<int>(std::llround(XEXC / h));
+int last_retained_station(double XEXC, double h, int N) {
+  const double stations = std::round(XEXC / h);
+  if (!(stations < static_cast<double>(N))) return N;
+  return stations < 0.0 ? 0 : static_cast<int>(stations);
 }
 
 std::vector<common::UserCurve> pressure_springs(const common::PressureProfile& profile,
@@ -24,10 +28,17 @@ std::vector<common::UserCurve> pressure_springs(const common::PressureProfile& p
                                                 const common::UnitSystem& units) {
   std::vector<common::UserCurve> springs;
   const auto& records = profile.records;
-  const int k_e = last_retained_station(request.XEXC, request.h);
+  const int k_e = last_retained_station(request.XEXC, request.h, request.N);
   if (k_e < 1 || records.empty()) return springs;
   const double ratio = request.WP > 0.0 ? std::max(1.0, request.WA / request.WP) : 1.0;
   const bool continuous = ratio < kContinuousSpacing;
+  // Spaced elements scale their springs by their width: without one every
+  // inner point would fall on y = 0 and the retained soil would carry nothing.
+  if (!continuous && !(request.WSTRIP > 0.0)) {
+    throw common::InputError(
+        "ERROR -- EARTH-PRESSURE SPRINGS OF SPACED WALL ELEMENTS (WA/WP AT LEAST 1.1) NEED A "
+        "WALL WIDTH WSTRIP ABOVE ZERO IN CONTROL RECORD 2");
+  }
   const double L = continuous ? units.one_foot : request.WSTRIP;
   double K = 0.0;  // KPY of the layer holding the station, kept from the station above
   std::size_t i = 0;
@@ -54,8 +65,8 @@ std::vector<common::UserCurve> pressure_springs(const common::PressureProfile& p
     if (p_m > p_p || p_m <= p_0) p_m = 1.5 * p_0;
     common::UserCurve c;
     c.station = k;
-    c.y = {-units.spring_end, -kPassiveReach * L, -kStiffReach * L, 0.0, kActiveReach * L,
-           units.spring_end};
+    c.y = {-units.spring_end, -kPassiveReach * L, -kStiffReach * L, 0.0,
+           kActiveReach * L,  units.spring_end};
     c.p = {p_p, p_p, p_m, p_0, p_a, p_a};
     springs.push_back(std::move(c));
   }
@@ -68,8 +79,8 @@ void drop_retained_loads(std::vector<double>& loads, int last_retained) {
   }
 }
 
-std::vector<common::PyCurve> springs_as_station_curves(const std::vector<common::UserCurve>& springs,
-                                                       double h) {
+std::vector<common::PyCurve> springs_as_station_curves(
+    const std::vector<common::UserCurve>& springs, double h) {
   std::vector<common::PyCurve> curves;
   curves.reserve(springs.size());
   for (const common::UserCurve& s : springs) {

@@ -102,9 +102,7 @@ Record first_record(const WorkingLayerTable& table, const ProfileInput& in) {
 }
 
 // Steps of a layer of thickness t, rounded half away from zero.
-long long steps_of(double t, double steps_per_length) {
-  return std::llround(t * steps_per_length);
-}
+long long steps_of(double t, double steps_per_length) { return std::llround(t * steps_per_length); }
 
 }  // namespace
 

@@ -41,8 +41,8 @@ struct WorkingLayer {
 
 struct WorkingLayerTable {
   std::vector<WorkingLayer> rows;  // NL rows
-  int IEXC = 0;  // layer number (from 1) whose top is the excavation level; 0 when none
-  int IWTB = 0;  // layer number whose top is the backfill water table; 0 when none
+  int IEXC = 0;           // layer number (from 1) whose top is the excavation level; 0 when none
+  int IWTB = 0;           // layer number whose top is the backfill water table; 0 when none
   bool too_many = false;  // the cutting would have needed more rows than the table holds
   double bottom = 0.0;    // depth of the bottom of the last row
 };

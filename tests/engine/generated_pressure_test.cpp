@@ -126,7 +126,8 @@ TEST(GeneratedPressure, AnchoredWallIsInEquilibrium) {
   for (std::size_t s = 1; s < k_max; ++s) {
     const double x = 6.0 * static_cast<double>(k_max - s);
     statics += (hand_load(static_cast<int>(s)) + r.stations[s].soil * 6.0 +
-                (s == 6 ? r.tie_horizontal : 0.0)) * x;
+                (s == 6 ? r.tie_horizontal : 0.0)) *
+               x;
   }
   EXPECT_NEAR(r.stations[k_max].m, statics, 2e-3 * std::abs(statics));
 }
@@ -210,8 +211,7 @@ TEST_P(BadSoil, EndsCleanly) {
     EXPECT_EQ(dir.end(), RunEnd::Stopped);
   } else {
     EXPECT_EQ(code, 0);
-    EXPECT_NE(dir.report().find(std::string("\n\n     ") + c.report_text + "\n"),
-              std::string::npos)
+    EXPECT_NE(dir.report().find(std::string("\n\n     ") + c.report_text + "\n"), std::string::npos)
         << dir.report().substr(dir.report().size() > 600 ? dir.report().size() - 600 : 0);
   }
   EXPECT_NE(dir.console().find(c.console_text), std::string::npos) << dir.console();

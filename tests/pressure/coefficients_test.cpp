@@ -54,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         // A clay layer under any slope: the level-ground coefficient, 1.
         RankineCase{"ClayUnderSlope", 0, 10, 1.0, 1.0, 1.0, 2e-6, true},
-        RankineCase{"SlopeEqualToPhi", 25, 25, std::pow(std::tan((45 - 12.5) * std::acos(-1.0) / 180), 2),
+        RankineCase{"SlopeEqualToPhi", 25, 25,
+                    std::pow(std::tan((45 - 12.5) * std::acos(-1.0) / 180), 2),
                     std::pow(std::tan((45 + 12.5) * std::acos(-1.0) / 180), 2),
                     1 - std::sin(25 * std::acos(-1.0) / 180), 1e-5, true}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
@@ -63,7 +64,7 @@ struct OptionalCase {
   const char* name;
   double KOPT;
   bool kopt_always;
-  double KA;      // expected; negative: the computed coefficient
+  double KA;  // expected; negative: the computed coefficient
   bool SQKA_zero;
 };
 
@@ -71,8 +72,8 @@ class Optional : public ::testing::TestWithParam<OptionalCase> {};
 
 TEST_P(Optional, ReplacesTheActiveCoefficient) {
   const OptionalCase& c = GetParam();
-  WorkingLayerTable table = build_working_layers(
-      soil_of(60, 1000, {{3, 120, 0.07, 5.0, 30.0, c.KOPT}}));
+  WorkingLayerTable table =
+      build_working_layers(soil_of(60, 1000, {{3, 120, 0.07, 5.0, 30.0, c.KOPT}}));
   set_coefficients(table, 0.0, 60, c.kopt_always);
   for (const WorkingLayer& row : table.rows) {
     EXPECT_NEAR(row.Ka_computed, 0.333333, 6e-7);  // printed whatever replaces it

@@ -17,7 +17,8 @@ class WorkingFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir = std::filesystem::temp_directory_path() /
-          ("lumbor-ep-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("lumbor-ep-" +
+           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir);
     path = dir / "ep.tmp";
   }
@@ -93,7 +94,8 @@ TEST_P(BadFile, IsAnInputErrorNamingTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, BadFile,
     ::testing::Values(BadFileCase{"NegativeCount", " -1\n", "RECORD COUNT -1 OUT OF RANGE"},
-                      BadFileCase{"HugeCount", " 999999999\n", "RECORD COUNT 999999999 OUT OF RANGE"},
+                      BadFileCase{"HugeCount", " 999999999\n",
+                                  "RECORD COUNT 999999999 OUT OF RANGE"},
                       // The count promises two records and the file holds one.
                       BadFileCase{"ShortFile", " 2\n 1 2 3 4 5 6 7 8 9 10 11 12\n", "LINE"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });

@@ -18,8 +18,8 @@ using testing_support::soil_of;
 class Generation : public ::testing::Test {
  protected:
   common::PressureProfile run(const common::Soil& soil, double wall_length) {
-    return generate_earth_pressure(
-        {soil, units, ProfileKind::Generated, true, wall_length, {}}, {report, log, console});
+    return generate_earth_pressure({soil, units, ProfileKind::Generated, true, wall_length, {}},
+                                   {report, log, console});
   }
   const common::UnitSystem units = common::UnitSystem::of(1);
   std::ostringstream out, log_out, console;
@@ -46,7 +46,8 @@ TEST_P(Stops, AfterTheSoilInformation) {
   } catch (const common::Stop& stop) {
     EXPECT_EQ(stop.code, c.code);
   }
-  EXPECT_NE(out.str().find("*                SOIL INFORMATION                *"), std::string::npos);
+  EXPECT_NE(out.str().find("*                SOIL INFORMATION                *"),
+            std::string::npos);
   EXPECT_EQ(out.str().find("EFFECTIVE OVERBURDEN STRESS"), std::string::npos);
 }
 
@@ -74,10 +75,10 @@ TEST_F(Generation, SectionsInOrder) {
   EXPECT_EQ(p.records.size(), 121u);
   const std::string text = out.str();
   std::size_t at = 0;
-  for (const char* title : {"WALL INFORMATION", "SURCHARGE INFORMATION", "SOIL INFORMATION",
-                            "EFFECTIVE OVERBURDEN STRESS", "ACTIVE AND PASSIVE EARTH PRESSURE",
-                            "ACTIVE EARTH PRESSURE OF EACH LAYER",
-                            "ACTIVE WATER PRESSURE OF EACH LAYER"}) {
+  for (const char* title :
+       {"WALL INFORMATION", "SURCHARGE INFORMATION", "SOIL INFORMATION",
+        "EFFECTIVE OVERBURDEN STRESS", "ACTIVE AND PASSIVE EARTH PRESSURE",
+        "ACTIVE EARTH PRESSURE OF EACH LAYER", "ACTIVE WATER PRESSURE OF EACH LAYER"}) {
     const std::size_t next = text.find(title, at);
     ASSERT_NE(next, std::string::npos) << title;
     at = next;

@@ -68,7 +68,8 @@ TEST(LayerForces, SubmergedSandAndItsUndrainedTwin) {
   // excavation at 240 in. Rows 0-60, 60-120, 120-240.
   const double g = 0.07, w = kWaterEnglish, K = ka(30);
   {
-    const common::Soil soil = soil_of(240, 60, {{4, 120, g, 0, 30}, {4, 240, g, 0, 30}, {4, 300, g, 0, 30}});
+    const common::Soil soil =
+        soil_of(240, 60, {{4, 120, g, 0, 30}, {4, 240, g, 0, 30}, {4, 300, g, 0, 30}});
     WorkingLayerTable table = prepared(soil);
     const LayerForceSummary s = set_layer_forces(table, {}, 240, 60, w, 0);
     ASSERT_EQ(table.IEXC, 4);
@@ -77,7 +78,7 @@ TEST(LayerForces, SubmergedSandAndItsUndrainedTwin) {
     EXPECT_NEAR(deep.PA1, 120 * K * (120 * g - 60 * w), 1e-9);
     EXPECT_NEAR(deep.PA2, 0.5 * K * 120 * 120 * (g - w), 1e-9);  // buoyant weight
     EXPECT_EQ(deep.PA3, 0.0);
-    EXPECT_NEAR(deep.PW1, 60 * w * 120, 1e-9);    // water pressure at the top, over 120 in
+    EXPECT_NEAR(deep.PW1, 60 * w * 120, 1e-9);  // water pressure at the top, over 120 in
     EXPECT_NEAR(deep.PW2, 0.5 * w * 120 * 120, 1e-9);
     EXPECT_DOUBLE_EQ(deep.Z1, 180);
     EXPECT_DOUBLE_EQ(deep.Z2, 200);
@@ -96,7 +97,8 @@ TEST(LayerForces, SubmergedSandAndItsUndrainedTwin) {
   {
     // The same layers undrained (stiff clay without free water, phi 30): no water rows,
     // total unit weight, the flag left as given.
-    const common::Soil soil = soil_of(240, 60, {{3, 120, g, 0, 30}, {3, 240, g, 0, 30}, {3, 300, g, 0, 30}});
+    const common::Soil soil =
+        soil_of(240, 60, {{3, 120, g, 0, 30}, {3, 240, g, 0, 30}, {3, 300, g, 0, 30}});
     WorkingLayerTable table = prepared(soil);
     const LayerForceSummary s = set_layer_forces(table, {}, 240, 60, w, 0);
     const WorkingLayer& deep = table.rows[2];

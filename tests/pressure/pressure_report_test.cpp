@@ -36,17 +36,17 @@ TEST_F(ReportText, WallInformation) {
   soil.DWTE = 240;
   soil.SLOPEE = 5;
   write_wall_information(report, soil, english);
-  EXPECT_EQ(out.str(),
-            "\n\n\n" + banner("*                WALL INFORMATION                *") + "\n" +
-                "      FREE HEIGHT OF WALL                    =  1.500E+01 FT\n"
-                "      WIDTH FOR EARTH PRESSURE, WA           =  1.200E+01 IN\n"
-                "      WIDTH FOR SOIL RESISTANCE, WP          =  6.000E+00 IN\n"
-                "      DEPTH TO THE WATER TABLE AT BACKFILL   =  1.000E+01 FT\n"
-                "      DEPTH TO THE WATER TABLE AT EXCAVATION =  2.000E+01 FT\n"
-                "      UNIT WEIGHT OF WATER                   =  3.600E-02 LBS/IN**3\n"
-                "      SLOPE OF THE BACKFILL (deg.)           =  0.000E+00\n"
-                "      SLOPE OF THE EXCAVATION GROUND (deg.)  =  5.000E+00\n"
-                "      MODIFICATION FOR ACTIVE EARTH PRESSURE =  1.000E+00\n");
+  EXPECT_EQ(out.str(), "\n\n\n" + banner("*                WALL INFORMATION                *") +
+                           "\n" +
+                           "      FREE HEIGHT OF WALL                    =  1.500E+01 FT\n"
+                           "      WIDTH FOR EARTH PRESSURE, WA           =  1.200E+01 IN\n"
+                           "      WIDTH FOR SOIL RESISTANCE, WP          =  6.000E+00 IN\n"
+                           "      DEPTH TO THE WATER TABLE AT BACKFILL   =  1.000E+01 FT\n"
+                           "      DEPTH TO THE WATER TABLE AT EXCAVATION =  2.000E+01 FT\n"
+                           "      UNIT WEIGHT OF WATER                   =  3.600E-02 LBS/IN**3\n"
+                           "      SLOPE OF THE BACKFILL (deg.)           =  0.000E+00\n"
+                           "      SLOPE OF THE EXCAVATION GROUND (deg.)  =  5.000E+00\n"
+                           "      MODIFICATION FOR ACTIVE EARTH PRESSURE =  1.000E+00\n");
 }
 
 TEST_F(ReportText, SurchargeInformationInSI) {
@@ -54,26 +54,26 @@ TEST_F(ReportText, SurchargeInformationInSI) {
   soil.QUNIF = 10;
   soil.surcharges = {{1, 50, 1.5, 0, 0.5, 1}, {3, 20, 2.0, 1.0, 0, 0.5}};
   write_surcharge_information(report, soil, si);
-  EXPECT_EQ(out.str(),
-            "\n\n" + banner("*              SURCHARGE INFORMATION             *") + "\n" +
-                "      UNIFORM SURFACE PRESSURE     = 1.000E+01  KN/ M**2\n"
-                "\n"
-                "      SURCHARGE LOADING NO.        =          1\n"
-                "      POINT LOAD                   =  0.500E+02  KN\n"
-                "      HORIZONTAL DISTANCE BETWEEN  =  0.150E+01  M\n"
-                "      THE WALL AND SURCHARGE\n"
-                "      VERTICAL DISTANCE BETWEEN    =  0.500E+00  M\n"
-                "      THE WALL AND SURCHARGE\n"
-                "      FACTOR FOR SURCHARGE LOAD    =  0.100E+01\n"
-                "\n"
-                "      SURCHARGE LOADING NO.        =          2\n"
-                "      STRIP LOAD                   =  0.200E+02  KN/ M**2\n"
-                "      WIDTH OF THE STRIP LOAD      =  0.100E+01  M\n"
-                "      HORIZONTAL DISTANCE BETWEEN  =  0.200E+01  M\n"
-                "      WALL AND MIDDLE OF STRIP WIDTH\n"
-                "      VERTICAL DISTANCE BETWEEN    =  0.000E+00  M\n"
-                "      THE WALL AND SURCHARGE\n"
-                "      FACTOR FOR SURCHARGE LOAD    =  0.500E+00\n");
+  EXPECT_EQ(out.str(), "\n\n" + banner("*              SURCHARGE INFORMATION             *") +
+                           "\n" +
+                           "      UNIFORM SURFACE PRESSURE     = 1.000E+01  KN/ M**2\n"
+                           "\n"
+                           "      SURCHARGE LOADING NO.        =          1\n"
+                           "      POINT LOAD                   =  0.500E+02  KN\n"
+                           "      HORIZONTAL DISTANCE BETWEEN  =  0.150E+01  M\n"
+                           "      THE WALL AND SURCHARGE\n"
+                           "      VERTICAL DISTANCE BETWEEN    =  0.500E+00  M\n"
+                           "      THE WALL AND SURCHARGE\n"
+                           "      FACTOR FOR SURCHARGE LOAD    =  0.100E+01\n"
+                           "\n"
+                           "      SURCHARGE LOADING NO.        =          2\n"
+                           "      STRIP LOAD                   =  0.200E+02  KN/ M**2\n"
+                           "      WIDTH OF THE STRIP LOAD      =  0.100E+01  M\n"
+                           "      HORIZONTAL DISTANCE BETWEEN  =  0.200E+01  M\n"
+                           "      WALL AND MIDDLE OF STRIP WIDTH\n"
+                           "      VERTICAL DISTANCE BETWEEN    =  0.000E+00  M\n"
+                           "      THE WALL AND SURCHARGE\n"
+                           "      FACTOR FOR SURCHARGE LOAD    =  0.500E+00\n");
 }
 
 // Sand 0.07 pci, phi 30, to 300 in in two layers; water at 60 in, excavation
@@ -81,8 +81,7 @@ TEST_F(ReportText, SurchargeInformationInSI) {
 class SandTables : public ReportText {
  protected:
   void SetUp() override {
-    const common::Soil soil =
-        soil_of(240, 60, {{4, 120, 0.07, 0, 30}, {4, 300, 0.07, 0, 30}});
+    const common::Soil soil = soil_of(240, 60, {{4, 120, 0.07, 0, 30}, {4, 300, 0.07, 0, 30}});
     table = build_working_layers(soil);
     set_overburden_stress(table, 0.0, 60, kWaterEnglish);
     set_coefficients(table, 0.0, 240, false);

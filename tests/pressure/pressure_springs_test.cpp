@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+#include "common/errors.h"
 
 namespace lumbor::pressure {
 namespace {
@@ -37,7 +40,7 @@ std::vector<common::SoilLayer> layers_with_kpy() {
 
 TEST(Springs, ContinuousWallStiffensWithKpy) {
   const auto layers = layers_with_kpy();
-  const auto springs = pressure_springs(linear_profile(), {12, 36, 12, 12, 12, &layers},
+  const auto springs = pressure_springs(linear_profile(), {12, 36, 12, 12, 12, &layers, 5},
                                         common::UnitSystem::of(1));
   ASSERT_EQ(springs.size(), 3u);
   for (int k = 1; k <= 3; ++k) {
@@ -60,7 +63,7 @@ TEST(Springs, ContinuousWallStiffensWithKpy) {
 
 TEST(Springs, SpacedElementsUseTheirWidth) {
   // WA four times WP: the scale is the element width, the middle point 1.5 p0.
-  const auto springs = pressure_springs(linear_profile(), {12, 12, 48, 12, 60, nullptr},
+  const auto springs = pressure_springs(linear_profile(), {12, 12, 48, 12, 60, nullptr, 5},
                                         common::UnitSystem::of(1));
   ASSERT_EQ(springs.size(), 1u);
   EXPECT_DOUBLE_EQ(springs[0].y[1], -60 * 3.0 / 80);
@@ -68,11 +71,34 @@ TEST(Springs, SpacedElementsUseTheirWidth) {
   EXPECT_DOUBLE_EQ(springs[0].p[2], 1.5 * (2 + 1.2));
 }
 
+TEST(Springs, SpacedElementsWithoutWidthAreRefused) {
+  try {
+    pressure_springs(linear_profile(), {12, 12, 48, 12, 0, nullptr, 5}, common::UnitSystem::of(1));
+    FAIL() << "no error";
+  } catch (const common::InputError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "ERROR -- EARTH-PRESSURE SPRINGS OF SPACED WALL ELEMENTS (WA/WP AT LEAST 1.1) NEED A "
+              "WALL WIDTH WSTRIP ABOVE ZERO IN CONTROL RECORD 2");
+  }
+  // A continuous wall takes one foot as its scale and needs no width.
+  EXPECT_EQ(
+      pressure_springs(linear_profile(), {12, 12, 12, 12, 0, nullptr, 5}, common::UnitSystem::of(1))
+          .size(),
+      1u);
+}
+
 TEST(Springs, NoneWithoutRetainedSoil) {
-  EXPECT_TRUE(pressure_springs(linear_profile(), {12, 0, 12, 12, 12, nullptr},
-                               common::UnitSystem::of(1))
-                  .empty());
-  EXPECT_EQ(last_retained_station(30, 12), 3);  // 2.5 rounds away from zero
+  EXPECT_TRUE(
+      pressure_springs(linear_profile(), {12, 0, 12, 12, 12, nullptr, 5}, common::UnitSystem::of(1))
+          .empty());
+  EXPECT_EQ(last_retained_station(30, 12, 5), 3);  // 2.5 rounds away from zero
+  EXPECT_EQ(last_retained_station(-30, 12, 5), 0);
+  // An excavation below the tip, however deep, retains the stations of the wall.
+  EXPECT_EQ(last_retained_station(1e300, 12, 5), 5);
+  EXPECT_EQ(pressure_springs(linear_profile(), {12, 1e300, 12, 12, 12, nullptr, 5},
+                             common::UnitSystem::of(1))
+                .size(),
+            5u);
 }
 
 TEST(Springs, LoadsDroppedDownToTheStationBelowTheExcavation) {

@@ -205,7 +205,8 @@ TEST(Pressures, WaterStandingInTheExcavation) {
 TEST(Envelope, TwoAnchorsInSand) {
   // Dry sand, free height 240 in, anchors at 48 and 144 in, wall 360 in.
   const double H = 240, z1 = 48, zn = 144, K = ka(30), gs = 0.07;
-  Generation g = prepare(soil_of(H, 1e6, {{4, 360, gs, 0, 30}}), 360, ProfileKind::ApparentEnvelope);
+  Generation g =
+      prepare(soil_of(H, 1e6, {{4, 360, gs, 0, 30}}), 360, ProfileKind::ApparentEnvelope);
   g.in.supports = {z1, zn, 2};
   const common::PressureProfile p = generate_profile(g.table, g.in);
   // The resultant of Ka g z over the free height, then 1.3 R spread.

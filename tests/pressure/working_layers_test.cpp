@@ -52,8 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // One break depth: the layer holding it is split once.
         CutCase{"WaterAtExcavation", 120, 120, {kSand}, {0, 120, 240}, 2, 2, {false, true}},
-        CutCase{"WaterAboveExcavation", 120, 60, {kSand}, {0, 60, 120, 240}, 3, 2,
-                {false, true, true}},
+        CutCase{
+            "WaterAboveExcavation", 120, 60, {kSand}, {0, 60, 120, 240}, 3, 2, {false, true, true}},
         CutCase{"WaterBelowExcavation",
                 60,
                 180,
@@ -119,7 +119,8 @@ TEST(Cutting, WaterTableAboveTheWallIsRefused) {
 
 TEST(Cutting, RockCarriesNoOptionalCoefficient) {
   const WorkingLayerTable table = build_working_layers(soil_of(
-      60, 1000, {{4, 60, 0.07, 0, 30, 0.4}, {6, 120, 0.09, 500, 0, 0.4}, {7, 180, 0.09, 50, 0, 0.4}}));
+      60, 1000,
+      {{4, 60, 0.07, 0, 30, 0.4}, {6, 120, 0.09, 500, 0, 0.4}, {7, 180, 0.09, 50, 0, 0.4}}));
   ASSERT_EQ(table.rows.size(), 3u);
   EXPECT_DOUBLE_EQ(table.rows[0].KOPT, 0.4);
   EXPECT_DOUBLE_EQ(table.rows[1].KOPT, 0.0);
