@@ -27,6 +27,29 @@ void add_springs(common::Curves& curves, double HINC) {
   curves.table.insert(curves.table.begin(), springs.begin(), springs.end());
 }
 
+// The curves go to the solution through the p-y curve file: written, closed
+// and read back, the rounding of its numbers kept.
+void pass_through_curve_file(Problem& problem, const soil::Generation& g) {
+  common::Curves& curves = problem.data.curves;
+  const std::string name = problem.names.py_curves().value_or("");
+  if (name.empty()) {
+    throw common::InputError("ERROR -- NAMES.DAT HOLDS NO NAME FOR THE P-Y CURVE FILE");
+  }
+  const std::filesystem::path path = std::filesystem::path(name).is_absolute()
+                                         ? std::filesystem::path(name)
+                                         : problem.directory / name;
+  {
+    common::WorkingFileWriter writer(path, common::kPyCurveFile);
+    soil::write_curve_file(writer, curves.user_for_generation, g);
+    writer.close();
+  }
+  common::WorkingFileReader reader(path, common::kPyCurveFile);
+  input::read_back_py_curves(reader, problem.report, problem.plot, problem.console,
+                             problem.data.control,
+                             static_cast<int>(curves.user_for_generation.size()), curves);
+  reader.close();
+}
+
 }  // namespace
 
 void py_curves_step(Problem& problem) {
@@ -48,47 +71,16 @@ void py_curves_step(Problem& problem) {
   }
 
   const common::Soil& soil = data.soil;
-  const common::UnitSystem& units = problem.units;
   // The excavation of the soil data is the one the curves are made for.
   control.XEXC = soil.HFREE;
   problem.console << " READ SOIL DATA....\n";
-  soil::GenerationInput in;
-  in.soil = &soil;
-  in.XEXC = soil.HFREE;
-  in.N = data.stations.N;
-  in.h = data.stations.h;
-  in.gamma_water = units.water_unit_weight;
-  in.offset = units.small_depth_offset;
-  in.reference_width = units.one_foot;
-  in.earth_pressure_generated = control.KEP >= 2;
-  const soil::Generation g = soil::generate_curves(in);
+  const soil::Generation g = soil::generate_curves(
+      soil::generation_input(soil, data.stations, problem.units, control.KEP >= 2));
   if (g.input_error && g.soil.profiles.layers.empty()) throw common::InputError(*g.input_error);
-
-  soil::write_soil_report(problem.report, units, g, soil.HFREE);
-  soil::write_reduction_factors(problem.report, soil);
-  soil::write_curves(problem.report, units, g);
-  if (g.stop) {
-    soil::write_profile_warning(problem.report, problem.console, *g.stop);
-    throw common::Stop{soil::stop_code(g.stop->limit)};
-  }
+  soil::write_generation_report(problem.report, problem.console, problem.units, soil, g);
+  if (g.stop) throw common::Stop{soil::stop_code(g.stop->limit)};
   if (g.input_error) throw common::InputError(*g.input_error);
-
-  const std::string name = problem.names.py_curves().value_or("");
-  if (name.empty()) {
-    throw common::InputError("ERROR -- NAMES.DAT HOLDS NO NAME FOR THE P-Y CURVE FILE");
-  }
-  const std::filesystem::path path = std::filesystem::path(name).is_absolute()
-                                         ? std::filesystem::path(name)
-                                         : problem.directory / name;
-  {
-    common::WorkingFileWriter writer(path, common::kPyCurveFile);
-    soil::write_curve_file(writer, data.curves.user_for_generation, g);
-    writer.close();
-  }
-  common::WorkingFileReader reader(path, common::kPyCurveFile);
-  input::read_back_py_curves(reader, problem.report, problem.plot, problem.console, control,
-                             static_cast<int>(data.curves.user_for_generation.size()), data.curves);
-  reader.close();
+  pass_through_curve_file(problem, g);
 }
 
 }  // namespace lumbor::engine

@@ -60,6 +60,20 @@ void multiply(SideCurve& curve, double pm, double ym) {
 
 }  // namespace
 
+GenerationInput generation_input(const common::Soil& soil, const common::Stations& stations,
+                                 const common::UnitSystem& units, bool earth_pressure_generated) {
+  GenerationInput in;
+  in.soil = &soil;
+  in.XEXC = soil.HFREE;
+  in.N = stations.N;
+  in.h = stations.h;
+  in.gamma_water = units.water_unit_weight;
+  in.offset = units.small_depth_offset;
+  in.reference_width = units.one_foot;
+  in.earth_pressure_generated = earth_pressure_generated;
+  return in;
+}
+
 EffectiveSoil effective_soil(const GenerationInput& input) {
   const common::Soil& soil = *input.soil;
   EffectiveSoil out;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/data.h"
+#include "common/units.h"
 #include "soil/family.h"
 #include "soil/profiles.h"
 
@@ -25,6 +26,11 @@ struct GenerationInput {
   double reference_width = 0.0;  // of y50 and the factor tables for a continuous wall
   bool earth_pressure_generated = false;  // the earth-pressure soil data were used
 };
+
+// The generation of a problem: its soil data on its grid, the excavation that
+// of the soil data, in the problem's unit system.
+GenerationInput generation_input(const common::Soil& soil, const common::Stations& stations,
+                                 const common::UnitSystem& units, bool earth_pressure_generated);
 
 // The layers below the excavation with their profiles and curve depths.
 struct EffectiveSoil {

@@ -328,4 +328,13 @@ void write_profile_warning(common::ReportWriter& report, std::ostream& console,
   }
 }
 
+void write_generation_report(common::ReportWriter& report, std::ostream& console,
+                             const common::UnitSystem& units, const common::Soil& soil,
+                             const Generation& generation) {
+  write_soil_report(report, units, generation, soil.HFREE);
+  write_reduction_factors(report, soil);
+  write_curves(report, units, generation);
+  if (generation.stop) write_profile_warning(report, console, *generation.stop);
+}
+
 }  // namespace lumbor::soil

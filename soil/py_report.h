@@ -24,6 +24,13 @@ void write_reduction_factors(common::ReportWriter& report, const common::Soil& s
 void write_curves(common::ReportWriter& report, const common::UnitSystem& units,
                   const Generation& generation);
 
+// The whole report of a generation, in the order it runs: the soil report,
+// the reduction factors, the curves and, when a profile stopped it, the
+// warning (on the console or in the report, as the profile has it).
+void write_generation_report(common::ReportWriter& report, std::ostream& console,
+                             const common::UnitSystem& units, const common::Soil& soil,
+                             const Generation& generation);
+
 // The warning of a depth beyond a soil profile, to the console or the report
 // as the profile has it.
 void write_profile_warning(common::ReportWriter& report, std::ostream& console,
