@@ -16,9 +16,9 @@
 #include "common/units.h"
 #include "common/working_file.h"
 #include "engine/run.h"
+#include "input/py_curve_readback.h"
 #include "pressure/earth_pressure_file.h"
 #include "pressure/generation.h"
-#include "input/py_curve_readback.h"
 #include "soil/py_curve_file.h"
 #include "soil/py_generation.h"
 #include "soil/py_report.h"
@@ -215,7 +215,8 @@ void BM_StagedExcavation(benchmark::State& state) {
 }
 BENCHMARK(BM_StagedExcavation)->Unit(benchmark::kMillisecond);
 
-// The earth pressure of one 60 ft stage alone: the generation (its report
+// The earth pressure of one stage alone, for a wall of state.range(0) inches
+// (480: the staged example; 720: a 60 ft wall): the generation (its report
 // sections go to a string), the earth-pressure file written and read back.
 void BM_EarthPressureStage(benchmark::State& state) {
   const fs::path dir = fs::temp_directory_path() / "lumbor-bench-ep";
@@ -226,7 +227,8 @@ void BM_EarthPressureStage(benchmark::State& state) {
   soil.DWTB = 144;
   soil.DWTE = 1000;
   soil.AMOD = 1;
-  for (double bottom : {216.0, 720.0}) {
+  const double wall = static_cast<double>(state.range(0));
+  for (double bottom : {216.0, wall}) {
     lumbor::common::SoilLayer layer;
     layer.LTYPE = 4;
     layer.XLAY = bottom;
@@ -239,14 +241,14 @@ void BM_EarthPressureStage(benchmark::State& state) {
   for (auto _ : state) {
     text.str("");
     const lumbor::common::PressureProfile profile = lumbor::pressure::generate_earth_pressure(
-        {soil, units, lumbor::pressure::ProfileKind::Generated, true, 720.0, {}},
+        {soil, units, lumbor::pressure::ProfileKind::Generated, true, wall, {}},
         {report, report, text});
     lumbor::pressure::write_earth_pressure_file(dir / "ep.tmp", profile);
     benchmark::DoNotOptimize(lumbor::pressure::read_earth_pressure_file(dir / "ep.tmp"));
   }
   fs::remove_all(dir);
 }
-BENCHMARK(BM_EarthPressureStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EarthPressureStage)->Arg(480)->Arg(720)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
