@@ -38,7 +38,7 @@ class Stops : public Generation, public ::testing::WithParamInterface<StopCase> 
 
 TEST_P(Stops, AfterTheSoilInformation) {
   const StopCase& c = GetParam();
-  std::vector<testing_support::LayerSpec> layers;
+  std::vector<testing_support::LayerData> layers;
   for (int i = 1; i <= c.layers; ++i) layers.push_back({4, 10.0 * i, 0.07, 0, 30});
   try {
     run(soil_of(c.HFREE, c.DWTB, layers), 10.0 * c.layers);

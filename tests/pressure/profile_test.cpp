@@ -18,7 +18,7 @@ namespace lumbor::pressure {
 namespace {
 
 using testing_support::kWaterEnglish;
-using testing_support::LayerSpec;
+using testing_support::LayerData;
 using testing_support::soil_of;
 
 double ka(double phi) {
@@ -67,7 +67,7 @@ const std::array<double, 13>& at_depth(const common::PressureProfile& p, int z) 
 
 struct CountCase {
   const char* name;
-  std::vector<LayerSpec> layers;
+  std::vector<LayerData> layers;
   double HFREE, wall_length, steps_per_length;
   std::size_t count;
 };
@@ -87,7 +87,7 @@ TEST_P(RecordCount, EndsAtTheWallTip) {
   }
 }
 
-const LayerSpec kSand10ft{4, 120, 0.07, 0, 30};
+const LayerData kSand10ft{4, 120, 0.07, 0, 30};
 
 INSTANTIATE_TEST_SUITE_P(
     Walls, RecordCount,

@@ -6,14 +6,14 @@
 
 namespace lumbor::testing_support {
 
-struct LayerSpec {
+struct LayerData {
   int LTYPE;
   double XLAY;  // bottom depth
   double gamma, strength, phi;
   double KOPT = 0.0;
 };
 
-inline common::Soil soil_of(double HFREE, double DWTB, const std::vector<LayerSpec>& layers) {
+inline common::Soil soil_of(double HFREE, double DWTB, const std::vector<LayerData>& layers) {
   common::Soil soil;
   soil.read = true;
   soil.HFREE = HFREE;
@@ -22,7 +22,7 @@ inline common::Soil soil_of(double HFREE, double DWTB, const std::vector<LayerSp
   soil.AMOD = 1.0;
   soil.WA = 1.0;
   soil.WP = 1.0;
-  for (const LayerSpec& l : layers) {
+  for (const LayerData& l : layers) {
     common::SoilLayer layer;
     layer.LTYPE = l.LTYPE;
     layer.XLAY = l.XLAY;

@@ -15,13 +15,13 @@ namespace lumbor::pressure {
 namespace {
 
 using testing_support::kWaterEnglish;
-using testing_support::LayerSpec;
+using testing_support::LayerData;
 using testing_support::soil_of;
 
 struct CutCase {
   const char* name;
   double HFREE, DWTB;
-  std::vector<LayerSpec> layers;
+  std::vector<LayerData> layers;
   std::vector<double> tops;  // expected ZTOP of each row, then the bottom of the last
   int IEXC, IWTB;
   std::vector<bool> submerged;
@@ -45,7 +45,7 @@ TEST_P(Cutting, RowsAndIndices) {
   EXPECT_FALSE(table.too_many);
 }
 
-const LayerSpec kSand{4, 240.0, 0.07, 0.0, 30.0};
+const LayerData kSand{4, 240.0, 0.07, 0.0, 30.0};
 
 INSTANTIATE_TEST_SUITE_P(
     Tables, Cutting,
@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"ExcavationBelowSoil", 300, 1000, {kSand}, {0, 240}, 0, 0, {false}}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
-std::vector<LayerSpec> layers_every_ten(int count) {
-  std::vector<LayerSpec> layers;
+std::vector<LayerData> layers_every_ten(int count) {
+  std::vector<LayerData> layers;
   for (int i = 1; i <= count; ++i) layers.push_back({4, 10.0 * i, 0.07, 0.0, 30.0});
   return layers;
 }
