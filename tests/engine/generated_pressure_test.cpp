@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/run.h"
 #include "engine/run_fixture.h"
 
 namespace lumbor::engine {
@@ -191,6 +192,20 @@ TEST(GeneratedPressure, RetainedSoilSpringsReplaceTheLoadsAboveTheExcavation) {
   }
   // Below station 31 the loads are the profile's.
   EXPECT_NEAR(r.stations[40].f - r.stations[40].soil * 6.0, hand_load(40), 1e-3 * hand_load(40));
+}
+
+TEST(GeneratedPressure, RunControlWithoutAnEarthPressureFileName) {
+  RunDirectory dir;
+  // Five names: the p-y curve file is named, the earth-pressure file is not.
+  dir.write("NAMES.dat", "TEST 1.0\njob.dat\njob.out\njob.plt\njob.log\npy.tmp\n");
+  dir.write("job.dat", wall_input({}));
+  std::ostringstream console;
+  engine::Run run(dir.path(), console, engine::AnalysisInstant::fixed(0));
+  EXPECT_EQ(run.execute(), 0);
+  EXPECT_EQ(run.end(), RunEnd::InputError);
+  EXPECT_NE(dir.read("job.out").find(
+                "\n\n     ERROR -- NAMES.dat HOLDS NO NAME FOR THE EARTH-PRESSURE FILE\n"),
+            std::string::npos);
 }
 
 struct BadSoilCase {
