@@ -17,6 +17,10 @@ Family family_of(SoilType type) {
   return nullptr;
 }
 
+int CurveRequest::input_layer() const {
+  return profiles->layers[static_cast<std::size_t>(layer)].input_layer;
+}
+
 double formula_depth(const CurveRequest& request, const CurveState& state) {
   const double Dp = request.properties_depth();
   if (request.layer == 0) {

@@ -39,6 +39,8 @@ struct CurveRequest {
   // on the backfill side.
   double properties_depth() const { return side == Side::Excavation ? D : D + XEXC; }
   bool continuous_wall() const { return spacing_ratio < 1.1; }
+  // The number of the layer in the input, from 1, as messages name it.
+  int input_layer() const;
 };
 
 // What a family finds on the excavation side of a curve and reuses on the

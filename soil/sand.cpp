@@ -17,12 +17,12 @@ constexpr double kPi = static_cast<double>(3.1416f);
 
 // Passive coefficient of a continuous wall with wall friction phi/2 against
 // ground sloping at theta (radians).
-double continuous_wall_coefficient(double phi, double theta, int layer) {
+double continuous_wall_coefficient(double phi, double theta, int input_layer) {
   const double delta = 0.5 * phi;
   const double radicand =
       std::sin(delta + phi) * std::sin(phi - theta) / (std::cos(delta) * std::cos(theta));
   if (radicand < 0.0) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(layer + 1) +
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(input_layer) +
                              " (SAND): THE SLOPE OF THE EXCAVATION GROUND IS STEEPER THAN THE "
                              "FRICTION ANGLE");
   }
@@ -56,7 +56,7 @@ SideCurve sand_curve(const CurveRequest& request, CurveState& state) {
   const double phi = state.phi, gamma = state.gamma_average, b = request.b, w = request.w;
   const double k = layer.KPY;
   if (!(k > 0.0)) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) +
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
                              " (SAND) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
   }
   const double x = formula_depth(request, state);
@@ -83,7 +83,7 @@ SideCurve sand_curve(const CurveRequest& request, CurveState& state) {
   double ps = std::min(pst, psd);
   const bool continuous = request.continuous_wall();
   if (continuous) {
-    const double Kp = continuous_wall_coefficient(phi, theta, request.layer);
+    const double Kp = continuous_wall_coefficient(phi, theta, request.input_layer());
     ps = excavation ? gamma * Dp * b * Kp : backfill_overburden(profiles, Dp) * b * Kp;
   }
 

@@ -210,7 +210,7 @@ SideCurve silt_curve(const CurveRequest& request, CurveState& state) {
       state.equivalent_depth = equivalent_depth(SoilType::Silt, in);
     }
   }
-  const std::string name = "ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) + " (SILT)";
+  const std::string name = "ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) + " (SILT)";
   if (!(layer.KPY > 0.0)) throw common::InputError(name + " HAS NO SUBGRADE MODULUS KPY ABOVE 0");
   // Outside 0 to 90 degrees the wedge turns over and the curve loses its shape.
   if (!(state.phi >= 0.0 && state.phi < kPi / 2.0)) {

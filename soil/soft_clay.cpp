@@ -41,7 +41,7 @@ SideCurve soft_clay_curve(const CurveRequest& request, CurveState& state) {
   }
   const double c = state.c, gamma = state.gamma_average, E50 = state.E50, b = request.b;
   if (!(E50 > 0.0)) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) +
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
                              " (SOFT CLAY) HAS NO STRAIN FACTOR E50 ABOVE 0 AT A CURVE DEPTH");
   }
   const double x = formula_depth(request, state);

@@ -90,7 +90,7 @@ SideCurve stiff_clay_dry_curve(const CurveRequest& request, CurveState& state) {
   if (request.cyclic && !(request.cycles >= 1.0)) {
     // Fewer than one cycle has no meaning and turns the logarithm of the
     // cycles negative, down to curves that go backwards.
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) +
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
                              " (STIFF CLAY WITHOUT FREE WATER): THE NUMBER OF LOAD CYCLES "
                              "MUST BE AT LEAST 1");
   }

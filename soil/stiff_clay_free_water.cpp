@@ -118,7 +118,7 @@ double stiff_clay_average_strength(const CurveRequest& request, CurveState& stat
 
 void require_strain_factor(const CurveRequest& request, double E50, const char* family) {
   if (!(E50 > 0.0)) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) + " (" +
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) + " (" +
                              family + ") HAS NO STRAIN FACTOR E50 ABOVE 0 AT A CURVE DEPTH");
   }
 }
@@ -149,7 +149,7 @@ SideCurve stiff_clay_free_water_curve(const CurveRequest& request, CurveState& s
   }
   require_strain_factor(request, state.E50, "STIFF CLAY WITH FREE WATER");
   if (!(layer.KPY > 0.0)) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.layer + 1) +
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
                              " (STIFF CLAY WITH FREE WATER) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
   }
   const Profile& top = profiles.strength;

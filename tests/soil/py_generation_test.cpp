@@ -222,3 +222,20 @@ TEST(Generation, SoftClayWithoutAStrainFactorIsRefused) {
 
 }  // namespace
 }  // namespace lumbor::soil
+
+namespace lumbor::soil {
+namespace {
+
+// A layer above the excavation gets no curves; messages still name the layers
+// by their place in the input.
+TEST(Generation, MessagesNameTheInputLayer) {
+  testing::SoilCase soil({testing::layer(1, 2.0, kClay),
+                          testing::layer(4, 8.0, {18, 0, 30, 0, 0, 0})},
+                         2.0, 40, 0.25);
+  const Generation g = generate_curves(soil.input);
+  ASSERT_TRUE(g.input_error.has_value());
+  EXPECT_EQ(*g.input_error, "ERROR -- SOIL LAYER 2 (SAND) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
+}
+
+}  // namespace
+}  // namespace lumbor::soil
