@@ -2,6 +2,7 @@
 // reviewed report, plot data and iteration log in tests/examples/expected/.
 // Set LUMBOR_REGENERATE=1 to rewrite the expected files for review.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,7 +53,9 @@ class Example : public ::testing::TestWithParam<std::string> {};
 TEST_P(Example, MatchesItsReviewedFiles) {
   const std::string stem = GetParam();
   const fs::path source = fs::path(LUMBOR_SOURCE_DIR);
-  const fs::path work = fs::temp_directory_path() / ("lumbor-example-" + stem);
+  // One directory per process: test runs of two build trees never share one.
+  const fs::path work = fs::temp_directory_path() /
+                        ("lumbor-example-" + std::to_string(::getpid()) + "-" + stem);
   fs::remove_all(work);
   fs::create_directories(work);
   fs::copy_file(source / "examples" / (stem + ".dat"), work / (stem + ".dat"));
