@@ -59,6 +59,11 @@ SideCurve sand_curve(const CurveRequest& request, CurveState& state) {
     throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
                              " (SAND) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
   }
+  // Outside 0 to 90 degrees the wedge turns over and the curve loses its shape.
+  if (!(phi >= 0.0 && phi < kPi / 2.0)) {
+    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
+                             " (SAND): THE FRICTION ANGLE MUST LIE BETWEEN 0 AND 90 DEGREES");
+  }
   const double x = formula_depth(request, state);
   const double Dp = request.properties_depth();
   const double theta = excavation ? request.slope * kPi / 180.0 : 0.0;

@@ -141,6 +141,21 @@ TEST(Sand, ContinuousWallPassiveCoefficient) {
   }
 }
 
+TEST(Sand, FrictionAngleOutsideZeroToNinetyDegreesIsRefused) {
+  for (double phi : {-5.0, 90.0, 120.0}) {
+    const Sand sand(20000, phi);
+    CurveState state;
+    try {
+      sand_curve(sand.request(1.0, Side::Excavation), state);
+      ADD_FAILURE() << phi << " degrees passed";
+    } catch (const common::InputError& e) {
+      EXPECT_STREQ(e.what(),
+                   "ERROR -- SOIL LAYER 1 (SAND): THE FRICTION ANGLE MUST LIE BETWEEN 0 AND 90 DEGREES")
+          << phi;
+    }
+  }
+}
+
 TEST(Sand, ZeroFrictionAngleGivesAZeroCurve) {
   const Sand sand(20000, 0.0);
   CurveState state;
