@@ -4,6 +4,7 @@
 // stages, each stage generating its p-y curves, writing them to the p-y curve
 // file and reading them back, with the share of a stage that this takes.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -200,7 +201,8 @@ BENCHMARK(BM_LayeredWallCurves)->Unit(benchmark::kMillisecond);
 // with earth pressure and p-y curves generated in every stage: a third of the
 // time is one stage.
 void BM_StagedExcavation(benchmark::State& state) {
-  const fs::path dir = fs::temp_directory_path() / "lumbor-bench-staged";
+  const fs::path dir =
+      fs::temp_directory_path() / ("lumbor-bench-staged-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "NAMES.dat") << "BENCH\njob.dat\njob.out\njob.plt\njob.log\npy.tmp\nep.tmp\n";
   fs::copy_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "staged-excavation-tied.dat",
@@ -219,7 +221,8 @@ BENCHMARK(BM_StagedExcavation)->Unit(benchmark::kMillisecond);
 // (480: the staged example; 720: a 60 ft wall): the generation (its report
 // sections go to a string), the earth-pressure file written and read back.
 void BM_EarthPressureStage(benchmark::State& state) {
-  const fs::path dir = fs::temp_directory_path() / "lumbor-bench-ep";
+  const fs::path dir =
+      fs::temp_directory_path() / ("lumbor-bench-ep-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   lumbor::common::Soil soil;
   soil.HFREE = 240;
