@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -235,6 +236,40 @@ TEST(Generation, MessagesNameTheInputLayer) {
   const Generation g = generate_curves(soil.input);
   ASSERT_TRUE(g.input_error.has_value());
   EXPECT_EQ(*g.input_error, "ERROR -- SOIL LAYER 2 (SAND) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
+}
+
+}  // namespace
+}  // namespace lumbor::soil
+
+namespace lumbor::soil {
+namespace {
+
+// Below the first layer the resistance formula runs at the layer's own depth
+// plus the equivalent depth that carries the resistance of the layers above:
+// two soft-clay layers, the second stronger.
+TEST(Generation, SecondLayerCarriesTheResistanceOfTheFirst) {
+  const double g = 17, b = 0.6, c1 = 20, c2 = 40;
+  testing::SoilCase soil({testing::layer(1, 6.0, {g, c1, 0, 0.01, 0, 0}),
+                          testing::layer(1, 10.0, {g, c2, 0, 0.01, 0, 0})},
+                         2.0, 60, 0.25);
+  soil.soil.WA = 4 * b;  // a single pile: Matlock's curves as published
+  soil.soil.WP = b;
+  const Generation gen = generate_curves(soil.input);
+  ASSERT_TRUE(gen.complete());
+  ASSERT_EQ(gen.curves.size(), 10u);
+  const auto pu = [&](double c, double x) { return std::min(3 + g * x / c + 0.5 * x / b, 9.0) * c * b; };
+  // Running resistance of layer 1: pu at each later curve times the step.
+  const double depths[5] = {0.01, 1.0, 2.0, 3.0, 3.99};
+  double T = 0.0;
+  for (int k = 1; k < 5; ++k) T += pu(c1, depths[k]) * (depths[k] - depths[k - 1]);
+  // Depth in layer 2's own clay whose resistance 3cb x + (g b / 2 + c / 4) x^2 is T.
+  const double a = 0.5 * g * b + 0.25 * c2, cb3 = 3 * c2 * b;
+  const double Xe = (std::sqrt(cb3 * cb3 + 4 * T * a) - cb3) / (2 * a);
+  EXPECT_NEAR(gen.curves[5].excavation.curve.p[16], pu(c2, 0.01 + Xe), 1e-9 * pu(c2, 0.01 + Xe));
+  EXPECT_NEAR(gen.curves[6].excavation.curve.p[16], pu(c2, 1.0 + Xe), 1e-9 * pu(c2, 1.0 + Xe));
+  // The backfill side of layer 2 runs at its depth below the layer top from
+  // the top of the wall, plus the same equivalent depth.
+  EXPECT_NEAR(gen.curves[5].backfill.curve.p[16], pu(c2, 2.01 + Xe), 1e-9 * pu(c2, 2.01 + Xe));
 }
 
 }  // namespace
