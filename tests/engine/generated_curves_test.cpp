@@ -137,6 +137,21 @@ TEST(GeneratedCurves, RockWithoutStrengthStops) {
   EXPECT_EQ(dir.report().find("END OF ANALYSIS"), std::string::npos);
 }
 
+// Soil that ends above the excavation gives no curve: the file holds none and
+// the wall stands on its supports alone.
+TEST(GeneratedCurves, NoLayerBelowTheExcavationGeneratesNoCurve) {
+  RunDirectory dir;
+  const std::string layers = "1 1 0\n1 48\n0.065 5 0 0.02 0 0\n0.065 5 0 0.02 0 0\n";
+  ASSERT_EQ(dir.run(problem("SOIL ABOVE ONLY", 0, 60, layers, 0)), 0);
+  EXPECT_EQ(dir.end(), RunEnd::Finished) << dir.report();
+  EXPECT_EQ(dir.console(), " READ SOIL DATA....\n 0\n");
+  EXPECT_NE(dir.report().find("     0 LAYER(S) OF SOIL\n"), std::string::npos);
+  EXPECT_NE(dir.report().find("     P-Y CURVES DATA\n\n" + std::string(20, ' ') + "\n"),
+            std::string::npos)
+      << dir.report();
+  EXPECT_EQ(dir.read("py.tmp"), " 0\n");
+}
+
 TEST(GeneratedCurves, CurveFileThatCannotBeWrittenIsNamed) {
   RunDirectory dir;
   std::filesystem::create_directories(dir.path() / "py.tmp");
