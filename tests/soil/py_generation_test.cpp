@@ -274,3 +274,27 @@ TEST(Generation, SecondLayerCarriesTheResistanceOfTheFirst) {
 
 }  // namespace
 }  // namespace lumbor::soil
+
+namespace lumbor::soil {
+namespace {
+
+TEST(Generation, WidthForSoilResistanceMustBePositive) {
+  for (double WP : {0.0, -0.5}) {
+    testing::SoilCase soil({testing::layer(1, 8.0, kClay)}, 2.0, 40, 0.25);
+    soil.soil.WP = WP;
+    const Generation g = generate_curves(soil.input);
+    ASSERT_TRUE(g.input_error.has_value()) << WP;
+    EXPECT_EQ(*g.input_error,
+              "ERROR -- THE WIDTH FOR SOIL RESISTANCE, WP, MUST BE ABOVE 0 TO GENERATE P-Y CURVES");
+    EXPECT_TRUE(g.curves.empty());
+  }
+}
+
+TEST(EffectiveSoil, ExcavationBelowTheCutGivesNoLayer) {
+  // Wall of 40 x 0.25 = 10; excavation at 11: the cut lies 10 - 11 + 0.5 below it.
+  testing::SoilCase soil({testing::layer(1, 20.0, kClay)}, 11.0, 40, 0.25);
+  EXPECT_TRUE(soil.effective().profiles.layers.empty());
+}
+
+}  // namespace
+}  // namespace lumbor::soil
