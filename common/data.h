@@ -2,6 +2,7 @@
 // The data area of one problem: one plain struct of named fields, grouped by
 // subsystem. Field names are the mnemonics of the input and the report.
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -170,9 +171,64 @@ struct Soil {
   std::vector<SoilLayer> layers;
 };
 
-// The earth-pressure profile: records of twelve columns (index 1 .. 12; 0 unused).
+// One point of the earth-pressure profile: twelve columns, per unit width of
+// wall until the read-back applies the widths. The earth-pressure file and the
+// plot data address them by column number (1 .. 12).
+struct PressureRecord {
+  double depth = 0.0;  // 1: z below the top of the wall
+  double net = 0.0;    // 2: net active pressure (after read-back: load per increment)
+  double net_without_surcharge = 0.0;  // 3: net without any surcharge pressure
+  double surcharge = 0.0;              // 4: surcharge pressure, columns 10 + 9
+  double passive = 0.0;                // 5: passive pressure with water and surcharge
+  double at_rest = 0.0;                // 6: at-rest pressure with water and surcharge
+  double earth = 0.0;                  // 7: earth pressure alone, less column 9
+  double water = 0.0;                  // 8: net water pressure
+  double uniform_surcharge = 0.0;      // 9: component of the uniform surface pressure
+  double surcharge_table = 0.0;        // 10: pressure of the surcharge table
+  double apparent_earth = 0.0;         // 11: apparent-pressure envelope of the earth pressure
+  double total = 0.0;                  // 12: columns 7 + 8 + 9 + 10
+
+  static constexpr int kColumns = 12;
+  // Column k, 1 .. 12; another k is a programming error (std::out_of_range).
+  double& column(int k);
+  double column(int k) const { return const_cast<PressureRecord&>(*this).column(k); }
+  bool operator==(const PressureRecord&) const = default;
+};
+
+inline double& PressureRecord::column(int k) {
+  switch (k) {
+    case 1:
+      return depth;
+    case 2:
+      return net;
+    case 3:
+      return net_without_surcharge;
+    case 4:
+      return surcharge;
+    case 5:
+      return passive;
+    case 6:
+      return at_rest;
+    case 7:
+      return earth;
+    case 8:
+      return water;
+    case 9:
+      return uniform_surcharge;
+    case 10:
+      return surcharge_table;
+    case 11:
+      return apparent_earth;
+    case 12:
+      return total;
+    default:
+      throw std::out_of_range("pressure record column " + std::to_string(k));
+  }
+}
+
 struct PressureProfile {
-  std::vector<std::array<double, 13>> records;
+  std::vector<PressureRecord> records;
+  bool operator==(const PressureProfile&) const = default;
 };
 
 // ---- p-y curves -------------------------------------------------------------------

@@ -39,12 +39,12 @@ void read_specified_pressure(common::FreeReader& reader, common::ReportWriter& r
   for (int i = 0; i < n; ++i) {
     double depth = 0.0, pressure = 0.0;
     reader.read(depth, pressure);
-    std::array<double, 13> record{};
-    record[1] = depth;
-    record[2] = pressure;
-    record[3] = pressure;
+    common::PressureRecord record;
+    record.depth = depth;
+    record.net = pressure;
+    record.net_without_surcharge = pressure;
     report.blanks(5).scientific(12, 5, depth).blanks(8).scientific(12, 5, pressure).end_line();
-    record[2] *= HINC;
+    record.net *= HINC;
     profile.records.push_back(record);
   }
 }

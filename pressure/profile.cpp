@@ -13,7 +13,7 @@ namespace {
 // Pressures below this are floored.
 constexpr double kLeast = static_cast<double>(1e-5f);
 
-using Record = std::array<double, 13>;
+using Record = common::PressureRecord;
 
 // A pressure component over one layer: its value at the layer top and its
 // gradient per unit depth.
@@ -92,12 +92,12 @@ Record first_record(const WorkingLayerTable& table, const ProfileInput& in) {
   if (table.rows.empty()) return r;
   const WorkingLayer& top = table.rows.front();
   const double p0 = top.KA * top.AMODL * top.SIGV;
-  r[2] = p0;
-  r[5] = top.KP * top.AMODL * top.SIGV;
+  r.net = p0;
+  r.passive = top.KP * top.AMODL * top.SIGV;
   if (top.SIGV > 0.0) {
-    r[4] = r[9] = r[12] = p0;
+    r.surcharge = r.uniform_surcharge = r.total = p0;
   }
-  if (in.kind == ProfileKind::ApparentOptional) r[9] = r[12] = 0.0;
+  if (in.kind == ProfileKind::ApparentOptional) r.uniform_surcharge = r.total = 0.0;
   return r;
 }
 
@@ -162,18 +162,18 @@ common::PressureProfile generate_profile(const WorkingLayerTable& table, const P
         earth = tiny;
       }
       Record r{};
-      r[1] = z;
-      r[2] = net;
-      r[9] = p.uniform;
-      r[3] = net_no_surcharge - r[9];
-      r[4] = V + r[9];
-      r[5] = passive;
-      r[6] = at_rest;
-      r[7] = earth - r[9];
-      r[8] = water;
-      r[10] = V;
-      r[11] = 0.0;
-      r[12] = r[7] + r[8] + r[9] + r[10];
+      r.depth = z;
+      r.net = net;
+      r.uniform_surcharge = p.uniform;
+      r.net_without_surcharge = net_no_surcharge - r.uniform_surcharge;
+      r.surcharge = V + r.uniform_surcharge;
+      r.passive = passive;
+      r.at_rest = at_rest;
+      r.earth = earth - r.uniform_surcharge;
+      r.water = water;
+      r.surcharge_table = V;
+      r.apparent_earth = 0.0;
+      r.total = r.earth + r.water + r.uniform_surcharge + r.surcharge_table;
       generated.push_back(r);
       if (above) {
         R_net += 0.5 * (previous_net + net) * nominal_step;
@@ -214,16 +214,16 @@ common::PressureProfile generate_profile(const WorkingLayerTable& table, const P
   out.push_back(generated.front());
   for (std::size_t r = 1; r <= last_above; ++r) {
     Record rec = generated[r];
-    const double z = rec[1];
-    rec[2] = envelope_value(shape, q_net, z);
-    rec[11] = envelope_value(shape, q_earth, z);
+    const double z = rec.depth;
+    rec.net = envelope_value(shape, q_net, z);
+    rec.apparent_earth = envelope_value(shape, q_earth, z);
     if (optional) {
-      rec[9] = uniform_share * rec[11];
-      rec[7] = rec[11] - rec[9];
-      rec[8] = 0.0;
-      rec[12] = rec[11] + rec[10];
+      rec.uniform_surcharge = uniform_share * rec.apparent_earth;
+      rec.earth = rec.apparent_earth - rec.uniform_surcharge;
+      rec.water = 0.0;
+      rec.total = rec.apparent_earth + rec.surcharge_table;
     } else {
-      rec[12] = rec[11] + rec[10] + rec[8];
+      rec.total = rec.apparent_earth + rec.surcharge_table + rec.water;
     }
     out.push_back(rec);
   }
@@ -231,9 +231,9 @@ common::PressureProfile generate_profile(const WorkingLayerTable& table, const P
   for (std::size_t r = std::max<std::size_t>(last_above, 1); r < generated.size(); ++r) {
     Record rec = generated[r];
     if (optional && r > last_above) {
-      rec[7] += rec[8];
-      rec[8] = 0.0;
-      rec[11] = 0.0;
+      rec.earth += rec.water;
+      rec.water = 0.0;
+      rec.apparent_earth = 0.0;
     }
     out.push_back(rec);
   }

@@ -29,9 +29,10 @@ void write_profile_plot(std::ostream& plot, common::PressureProfile& profile, do
   common::FreeLine(plot).integer(static_cast<long long>(printed.size())).end();
   for (std::size_t i : printed) {
     auto& c = profile.records[i];
-    if (option == EarthPressureOption::Specified) c[12] = c[2] / HINC;
-    if (c[3] == 0.0) c[3] = kLeastShown;
-    for (double v : {c[1], c[2] / HINC, c[12], c[7], c[9], c[11], c[10], c[8]}) {
+    if (option == EarthPressureOption::Specified) c.total = c.net / HINC;
+    if (c.net_without_surcharge == 0.0) c.net_without_surcharge = kLeastShown;
+    for (double v : {c.depth, c.net / HINC, c.total, c.earth, c.uniform_surcharge, c.apparent_earth,
+                     c.surcharge_table, c.water}) {
       plot << "  " << common::format_scientific(12, 5, v);
     }
     plot << '\n';

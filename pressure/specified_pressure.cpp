@@ -22,10 +22,10 @@ void add_surcharge_pressure(common::PressureProfile& profile, const common::Soil
   }
   CurrentSurcharge current;
   for (auto& record : profile.records) {
-    record[4] =
-        surcharge_pressure_at_depth(soil.surcharges, record[1], soil.HFREE, wall_length, current) *
-        soil.WA;
-    record[2] = (record[3] + record[4]) * HINC;
+    record.surcharge = surcharge_pressure_at_depth(soil.surcharges, record.depth, soil.HFREE,
+                                                   wall_length, current) *
+                       soil.WA;
+    record.net = (record.net_without_surcharge + record.surcharge) * HINC;
   }
 }
 

@@ -18,7 +18,7 @@ std::vector<double> station_loads(const common::PressureProfile& profile, double
                                   int last_station) {
   const auto& r = profile.records;
   if (r.empty()) return std::vector<double>(1, 0.0);
-  const double z_n = r.back()[1];
+  const double z_n = r.back().depth;
   const double m_real = std::round(z_n / h);
   if (!(m_real <= last_station)) {
     throw common::InputError(
@@ -35,14 +35,15 @@ std::vector<double> station_loads(const common::PressureProfile& profile, double
   double previous = 0.0;
   for (int k = 1; k <= m; ++k) {
     const double X = k * h;
-    while (i < r.size() && r[i][1] < X) ++i;
+    while (i < r.size() && r[i].depth < X) ++i;
     if (i < r.size()) {
       const auto& above = r[i - 1];
       const auto& below = r[i];
-      const double span = below[1] - above[1];
+      const double span = below.depth - above.depth;
       // Two records at one depth (possible only for the first pair, both at or
       // below X): the load of the lower record.
-      previous = span == 0.0 ? below[2] : above[2] + (below[2] - above[2]) * (X - above[1]) / span;
+      previous =
+          span == 0.0 ? below.net : above.net + (below.net - above.net) * (X - above.depth) / span;
     }
     loads[static_cast<std::size_t>(k)] = previous;
   }

@@ -53,10 +53,10 @@ TEST(SpecifiedPressure, EnglishEchoShowsDepthsInInches) {
   const double pressure[] = {0, 50.5, 100};
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& c = r.profile.records[i];
-    EXPECT_EQ(c[1], depth[i]);
-    EXPECT_EQ(c[3], pressure[i]);
-    EXPECT_EQ(c[2], pressure[i] * 12.0);  // load per increment
-    for (std::size_t k = 4; k <= 12; ++k) EXPECT_EQ(c[k], 0.0) << "column " << k;
+    EXPECT_EQ(c.depth, depth[i]);
+    EXPECT_EQ(c.net_without_surcharge, pressure[i]);
+    EXPECT_EQ(c.net, pressure[i] * 12.0);  // load per increment
+    for (int k = 4; k <= 12; ++k) EXPECT_EQ(c.column(k), 0.0) << "column " << k;
   }
 }
 
@@ -65,7 +65,7 @@ TEST(SpecifiedPressure, SiHeadingAndNoRows) {
   EXPECT_EQ(si.report, kBanner + B(9) + "  M" + B(17) + "  KN/ M\n" + kDashes + B(5) +
                            " 2.50000E+00" + B(8) + "-4.00000E+00\n");
   ASSERT_EQ(si.profile.records.size(), 1u);
-  EXPECT_EQ(si.profile.records[0][2], -2.0);
+  EXPECT_EQ(si.profile.records[0].net, -2.0);
 
   const Read none = read_table("0\n999\n", 1, 12.0);
   EXPECT_EQ(none.report, kBanner + B(9) + " IN" + B(17) + " LBS/IN\n" + kDashes);
@@ -78,7 +78,7 @@ TEST(SpecifiedPressure, TwoThousandRowsFit) {
   for (int i = 0; i < 2000; ++i) text += std::to_string(i) + " 1\n";
   const Read r = read_table(text + "999\n", 1, 1.0);
   EXPECT_EQ(r.profile.records.size(), 2000u);
-  EXPECT_EQ(r.profile.records.back()[1], 1999.0);
+  EXPECT_EQ(r.profile.records.back().depth, 1999.0);
   EXPECT_EQ(r.next, 999);
 }
 

@@ -60,32 +60,32 @@ TEST(ProfilePlot, SpecifiedTableSetsColumn12AndFloorsColumn3) {
   common::PressureProfile profile;
   profile.records.push_back({});
   profile.records.push_back({});
-  profile.records[0][1] = 0.0;  // a zero pressure at the top
-  profile.records[1][1] = 120.0;
-  profile.records[1][2] = 100.0 * 12.0;
-  profile.records[1][3] = 100.0;
+  profile.records[0].depth = 0.0;  // a zero pressure at the top
+  profile.records[1].depth = 120.0;
+  profile.records[1].net = 100.0 * 12.0;
+  profile.records[1].net_without_surcharge = 100.0;
   std::ostringstream plot;
   write_profile_plot(plot, profile, 12.0, earth_pressure_option(1), common::UnitSystem::of(1));
   const char* z = " 0.00000E+00";
   EXPECT_EQ(plot.str(), " 2\n" + line({z, z, z, z, z, z, z, z}) +
                             line({" 1.20000E+02", " 1.00000E+02", " 1.00000E+02", z, z, z, z, z}));
-  EXPECT_EQ(profile.records[0][3], static_cast<double>(1.0e-7f));
-  EXPECT_EQ(profile.records[1][3], 100.0);
-  EXPECT_EQ(profile.records[1][12], 100.0);
+  EXPECT_EQ(profile.records[0].net_without_surcharge, static_cast<double>(1.0e-7f));
+  EXPECT_EQ(profile.records[1].net_without_surcharge, 100.0);
+  EXPECT_EQ(profile.records[1].total, 100.0);
 }
 
 TEST(ProfilePlot, GeneratedColumnsInTheirOrder) {
   // Column k holds k + 0.25 (column 2 is a load per increment of 2 in).
   common::PressureProfile profile;
   profile.records.push_back({});
-  for (int k = 1; k <= 12; ++k) profile.records[0][static_cast<std::size_t>(k)] = k + 0.25;
+  for (int k = 1; k <= 12; ++k) profile.records[0].column(k) = k + 0.25;
   std::ostringstream plot;
   write_profile_plot(plot, profile, 2.0, earth_pressure_option(2), common::UnitSystem::of(1));
   // depth, column 2 / HINC, then columns 12, 7, 9, 11, 10 and 8.
   EXPECT_EQ(plot.str(),
             " 1\n" + line({" 1.25000E+00", " 1.12500E+00", " 1.22500E+01", " 7.25000E+00",
                            " 9.25000E+00", " 1.12500E+01", " 1.02500E+01", " 8.25000E+00"}));
-  EXPECT_EQ(profile.records[0][12], 12.25);  // kept with a generated profile
+  EXPECT_EQ(profile.records[0].total, 12.25);  // kept with a generated profile
 }
 
 TEST(ProfilePlot, LongProfileWritesThePrintedRecords) {
@@ -93,9 +93,9 @@ TEST(ProfilePlot, LongProfileWritesThePrintedRecords) {
   common::PressureProfile profile;
   for (int i = 0; i < 60; ++i) {
     profile.records.push_back({});
-    profile.records.back()[1] = i;
-    profile.records.back()[2] = 3.0 * i;
-    profile.records.back()[3] = 1.0;
+    profile.records.back().depth = i;
+    profile.records.back().net = 3.0 * i;
+    profile.records.back().net_without_surcharge = 1.0;
   }
   std::ostringstream plot;
   write_profile_plot(plot, profile, 3.0, earth_pressure_option(1), common::UnitSystem::of(1));
@@ -110,7 +110,7 @@ TEST(ProfilePlot, LongProfileWritesThePrintedRecords) {
     EXPECT_EQ(std::stod(l.substr(14, 14)), depths.back());  // 3 i / 3
   }
   EXPECT_EQ(depths, (std::vector<double>{0, 6, 12, 18, 24, 30, 36, 42, 48, 54, 59}));
-  EXPECT_EQ(profile.records[1][12], 0.0);  // not a written record
+  EXPECT_EQ(profile.records[1].total, 0.0);  // not a written record
 }
 
 TEST(ProfilePlot, EmptyProfileWritesTheCountOnly) {

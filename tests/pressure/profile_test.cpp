@@ -57,9 +57,9 @@ Generation prepare(const common::Soil& soil, double wall_length,
 }
 
 // The record at depth z of a profile at one-inch steps without repeated records.
-const std::array<double, 13>& at_depth(const common::PressureProfile& p, int z) {
+const common::PressureRecord& at_depth(const common::PressureProfile& p, int z) {
   const auto& r = p.records.at(static_cast<std::size_t>(z));
-  EXPECT_DOUBLE_EQ(r[1], z);
+  EXPECT_DOUBLE_EQ(r.depth, z);
   return r;
 }
 
@@ -80,10 +80,10 @@ TEST_P(RecordCount, EndsAtTheWallTip) {
                                ProfileKind::Generated, c.steps_per_length);
   const common::PressureProfile p = generate_profile(g.table, g.in);
   ASSERT_EQ(p.records.size(), c.count);
-  EXPECT_DOUBLE_EQ(p.records.front()[1], 0.0);
-  EXPECT_NEAR(p.records.back()[1], c.wall_length, 1e-9);
+  EXPECT_DOUBLE_EQ(p.records.front().depth, 0.0);
+  EXPECT_NEAR(p.records.back().depth, c.wall_length, 1e-9);
   for (std::size_t i = 1; i < p.records.size(); ++i) {
-    EXPECT_GT(p.records[i][1], p.records[i - 1][1]) << "record " << i + 1;
+    EXPECT_GT(p.records[i].depth, p.records[i - 1].depth) << "record " << i + 1;
   }
 }
 
@@ -117,18 +117,19 @@ TEST(Pressures, DrySand) {
   const common::PressureProfile p = generate_profile(g.table, g.in);
   const double K = ka(30), g7 = 0.07;
   for (int z : {1, 30, 60}) {
-    EXPECT_NEAR(at_depth(p, z)[2], K * g7 * z, 1e-12) << z;
-    EXPECT_NEAR(at_depth(p, z)[12], K * g7 * z, 1e-12) << z;
-    EXPECT_NEAR(at_depth(p, z)[5], g.table.rows[0].KP * g7 * z, 1e-12) << z;
-    EXPECT_NEAR(at_depth(p, z)[6], (1 - std::sin(30 / static_cast<double>(57.2958f))) * g7 * z,
+    EXPECT_NEAR(at_depth(p, z).net, K * g7 * z, 1e-12) << z;
+    EXPECT_NEAR(at_depth(p, z).total, K * g7 * z, 1e-12) << z;
+    EXPECT_NEAR(at_depth(p, z).passive, g.table.rows[0].KP * g7 * z, 1e-12) << z;
+    EXPECT_NEAR(at_depth(p, z).at_rest, (1 - std::sin(30 / static_cast<double>(57.2958f))) * g7 * z,
                 1e-12)
         << z;
   }
-  for (int z : {61, 90, 120}) EXPECT_NEAR(at_depth(p, z)[12], K * g7 * 60, 1e-12) << z;
+  for (int z : {61, 90, 120}) EXPECT_NEAR(at_depth(p, z).total, K * g7 * 60, 1e-12) << z;
   // Below the excavation the passive and at-rest columns keep rising with the layer's own gradient.
-  EXPECT_NEAR(at_depth(p, 90)[5] - at_depth(p, 80)[5], 10 * g.table.rows[1].KP * g7, 1e-12);
+  EXPECT_NEAR(at_depth(p, 90).passive - at_depth(p, 80).passive, 10 * g.table.rows[1].KP * g7,
+              1e-12);
   // The first record carries nothing without a uniform surcharge; its at-rest column is 0.
-  for (int col = 2; col <= 12; ++col) EXPECT_EQ(p.records[0][static_cast<std::size_t>(col)], 0.0);
+  for (int col = 2; col <= 12; ++col) EXPECT_EQ(p.records[0].column(col), 0.0);
 }
 
 TEST(Pressures, SubmergedSandWithWater) {
@@ -141,15 +142,15 @@ TEST(Pressures, SubmergedSandWithWater) {
   const auto effective = [&](double z) { return z <= 24 ? gs * z : gs * 24 + (gs - w) * (z - 24); };
   for (int z : {12, 24, 48, 60}) {
     const double water = z > 24 ? w * (z - 24) : 0.0;
-    EXPECT_NEAR(at_depth(p, z)[2], K * effective(z) + water, 1e-12) << z;
-    EXPECT_NEAR(at_depth(p, z)[12], K * effective(z) + water, 1e-12) << z;
-    EXPECT_NEAR(at_depth(p, z)[8], water, 1e-12) << z;
+    EXPECT_NEAR(at_depth(p, z).net, K * effective(z) + water, 1e-12) << z;
+    EXPECT_NEAR(at_depth(p, z).total, K * effective(z) + water, 1e-12) << z;
+    EXPECT_NEAR(at_depth(p, z).water, water, 1e-12) << z;
   }
   // Below the excavation the net holds the earth and water of the excavation
   // level, while the water column keeps growing.
-  EXPECT_NEAR(at_depth(p, 90)[2], K * effective(60) + w * 36, 1e-12);
-  EXPECT_NEAR(at_depth(p, 90)[8], w * 66, 1e-12);
-  EXPECT_NEAR(at_depth(p, 90)[12], K * effective(60) + w * 66, 1e-12);
+  EXPECT_NEAR(at_depth(p, 90).net, K * effective(60) + w * 36, 1e-12);
+  EXPECT_NEAR(at_depth(p, 90).water, w * 66, 1e-12);
+  EXPECT_NEAR(at_depth(p, 90).total, K * effective(60) + w * 66, 1e-12);
 }
 
 TEST(Pressures, LayeredPartlySubmergedBackfillByHand) {
@@ -161,15 +162,15 @@ TEST(Pressures, LayeredPartlySubmergedBackfillByHand) {
   const common::PressureProfile p = generate_profile(g.table, g.in);
   const double w = kWaterEnglish, K1 = ka(34), K2 = ka(28);
   // 30 in: 1 + 0.065 x 30 = 2.95 psi vertical.
-  EXPECT_NEAR(at_depth(p, 30)[2], K1 * 2.95, 1e-12);
-  EXPECT_NEAR(at_depth(p, 30)[9], K1 * 1.0, 1e-12);  // the uniform surcharge's share
-  EXPECT_NEAR(at_depth(p, 30)[7], K1 * 1.95, 1e-12);
+  EXPECT_NEAR(at_depth(p, 30).net, K1 * 2.95, 1e-12);
+  EXPECT_NEAR(at_depth(p, 30).uniform_surcharge, K1 * 1.0, 1e-12);  // the uniform surcharge's share
+  EXPECT_NEAR(at_depth(p, 30).earth, K1 * 1.95, 1e-12);
   // 72 in: 1 + 0.065 x 36 + 0.072 x 12 + (0.072 - w) x 24 effective, 24 in of water.
   const double s72 = 1 + 0.065 * 36 + 0.072 * 12 + (0.072 - w) * 24;
-  EXPECT_NEAR(at_depth(p, 72)[2], K2 * s72 + w * 24, 1e-12);
+  EXPECT_NEAR(at_depth(p, 72).net, K2 * s72 + w * 24, 1e-12);
   // 100 in, below the excavation: the values of 84 in.
   const double s84 = 1 + 0.065 * 36 + 0.072 * 12 + (0.072 - w) * 36;
-  EXPECT_NEAR(at_depth(p, 100)[2], K2 * s84 + w * 36, 1e-12);
+  EXPECT_NEAR(at_depth(p, 100).net, K2 * s84 + w * 36, 1e-12);
 }
 
 TEST(Pressures, DryCohesiveLayerFloorsRiseWithTheRecordIndex) {
@@ -179,11 +180,11 @@ TEST(Pressures, DryCohesiveLayerFloorsRiseWithTheRecordIndex) {
   for (int z = 1; z <= 85; ++z) {
     const auto& r = at_depth(p, z);
     const double tiny = static_cast<double>(static_cast<float>(z + 1) * 1e-12f);
-    EXPECT_EQ(r[2], tiny) << z;
-    EXPECT_EQ(r[7], tiny) << z;
-    EXPECT_GT(r[2], p.records[static_cast<std::size_t>(z) - 1][2]) << z;
+    EXPECT_EQ(r.net, tiny) << z;
+    EXPECT_EQ(r.earth, tiny) << z;
+    EXPECT_GT(r.net, p.records[static_cast<std::size_t>(z) - 1].net) << z;
   }
-  EXPECT_GT(at_depth(p, 90)[2], 1e-5);
+  EXPECT_GT(at_depth(p, 90).net, 1e-5);
 }
 
 TEST(Pressures, WaterStandingInTheExcavation) {
@@ -194,10 +195,10 @@ TEST(Pressures, WaterStandingInTheExcavation) {
   const Generation g = prepare(soil, 120);
   const common::PressureProfile p = generate_profile(g.table, g.in);
   const double K = ka(30), gb = 0.07 - kWaterEnglish, w = kWaterEnglish;
-  EXPECT_NEAR(at_depth(p, 12)[2], K * gb * 12 + w * 12, 1e-12);  // above the water in front
-  EXPECT_NEAR(at_depth(p, 48)[2], K * gb * 48 + w * 48 - w * 24, 1e-12);
-  EXPECT_NEAR(at_depth(p, 90)[2], K * gb * 60 + w * 60 - w * 36, 1e-12);
-  EXPECT_NEAR(at_depth(p, 90)[8], w * 90 - w * 66, 1e-12);  // net water column
+  EXPECT_NEAR(at_depth(p, 12).net, K * gb * 12 + w * 12, 1e-12);  // above the water in front
+  EXPECT_NEAR(at_depth(p, 48).net, K * gb * 48 + w * 48 - w * 24, 1e-12);
+  EXPECT_NEAR(at_depth(p, 90).net, K * gb * 60 + w * 60 - w * 36, 1e-12);
+  EXPECT_NEAR(at_depth(p, 90).water, w * 90 - w * 66, 1e-12);  // net water column
 }
 
 // ---- apparent-pressure envelopes ----------------------------------------------------
@@ -220,18 +221,18 @@ TEST(Envelope, TwoAnchorsInSand) {
   for (const Point& pt : {Point{16, q * 16 / rise}, Point{32, q}, Point{100, q}, Point{176, q},
                           Point{200, q - (200 - fall_start) * q / fall}}) {
     const auto& r = at_depth(p, pt.z);
-    EXPECT_NEAR(r[2], pt.value, 1e-9) << pt.z;
-    EXPECT_NEAR(r[11], pt.value, 1e-9) << pt.z;
-    EXPECT_NEAR(r[12], pt.value, 1e-9) << pt.z;
+    EXPECT_NEAR(r.net, pt.value, 1e-9) << pt.z;
+    EXPECT_NEAR(r.apparent_earth, pt.value, 1e-9) << pt.z;
+    EXPECT_NEAR(r.total, pt.value, 1e-9) << pt.z;
   }
   // The excavation level twice: enveloped, then as generated; all counted.
   ASSERT_EQ(p.records.size(), 1u + 360u + 1u);
-  EXPECT_DOUBLE_EQ(p.records[240][1], H);
-  EXPECT_DOUBLE_EQ(p.records[241][1], H);
-  EXPECT_NEAR(p.records[240][12], 0.0, 1e-9);
-  EXPECT_NEAR(p.records[241][12], K * gs * H, 1e-12);
-  EXPECT_EQ(p.records[241][11], 0.0);
-  EXPECT_NEAR(p.records[300][12], K * gs * H, 1e-12);  // depth 299
+  EXPECT_DOUBLE_EQ(p.records[240].depth, H);
+  EXPECT_DOUBLE_EQ(p.records[241].depth, H);
+  EXPECT_NEAR(p.records[240].total, 0.0, 1e-9);
+  EXPECT_NEAR(p.records[241].total, K * gs * H, 1e-12);
+  EXPECT_EQ(p.records[241].apparent_earth, 0.0);
+  EXPECT_NEAR(p.records[300].total, K * gs * H, 1e-12);  // depth 299
 }
 
 TEST(Envelope, NoSupportCarriesNoPressure) {
@@ -240,9 +241,9 @@ TEST(Envelope, NoSupportCarriesNoPressure) {
   ASSERT_EQ(p.records.size(), 122u);
   for (int z = 1; z <= 60; ++z) {
     const auto& r = at_depth(p, z);
-    EXPECT_EQ(r[2], 0.0) << z;
-    EXPECT_EQ(r[11], 0.0) << z;
-    EXPECT_DOUBLE_EQ(r[12], r[10] + r[8]) << z;  // the water alone
+    EXPECT_EQ(r.net, 0.0) << z;
+    EXPECT_EQ(r.apparent_earth, 0.0) << z;
+    EXPECT_DOUBLE_EQ(r.total, r.surcharge_table + r.water) << z;  // the water alone
   }
 }
 
@@ -255,21 +256,21 @@ TEST(Envelope, OptionalCoefficientWithAnExtraRecord) {
   const double w = kWaterEnglish;
   const double pe = 0.4 * (0.07 * 60 - w * 12);  // KOPT times the effective stress at 60 in
   // One support: rise to 16 in, plateau to 20 + 16 = 36 in, fall over 24 in.
-  EXPECT_NEAR(at_depth(p, 8)[11], pe * 8 / 16, 1e-12);
-  EXPECT_NEAR(at_depth(p, 30)[11], pe, 1e-12);
-  EXPECT_NEAR(at_depth(p, 48)[11], pe - 12 * pe / 24, 1e-12);
-  EXPECT_NEAR(at_depth(p, 30)[12], pe, 1e-12);
-  EXPECT_EQ(at_depth(p, 50)[8], 0.0);
+  EXPECT_NEAR(at_depth(p, 8).apparent_earth, pe * 8 / 16, 1e-12);
+  EXPECT_NEAR(at_depth(p, 30).apparent_earth, pe, 1e-12);
+  EXPECT_NEAR(at_depth(p, 48).apparent_earth, pe - 12 * pe / 24, 1e-12);
+  EXPECT_NEAR(at_depth(p, 30).total, pe, 1e-12);
+  EXPECT_EQ(at_depth(p, 50).water, 0.0);
   // Records: top, 60 enveloped, the extra copy, 60 as generated, 60 below.
   ASSERT_EQ(p.records.size(), 1u + 60u + 1u + 1u + 60u);
   EXPECT_EQ(p.records[61], p.records[60]);
-  EXPECT_DOUBLE_EQ(p.records[62][1], 60);
+  EXPECT_DOUBLE_EQ(p.records[62].depth, 60);
   // Below the excavation the water joins the earth column.
   const auto& deep = p.records[62 + 30];  // depth 90
-  EXPECT_DOUBLE_EQ(deep[1], 90);
-  EXPECT_EQ(deep[8], 0.0);
-  EXPECT_EQ(deep[11], 0.0);
-  EXPECT_NEAR(deep[7], 0.4 * (0.07 * 60 - w * 12) + w * 42, 1e-12);
+  EXPECT_DOUBLE_EQ(deep.depth, 90);
+  EXPECT_EQ(deep.water, 0.0);
+  EXPECT_EQ(deep.apparent_earth, 0.0);
+  EXPECT_NEAR(deep.earth, 0.4 * (0.07 * 60 - w * 12) + w * 42, 1e-12);
 }
 
 TEST(Envelope, SoftClayOnTopRisesOverAQuarterAndHoldsToTheExcavation) {
@@ -278,9 +279,9 @@ TEST(Envelope, SoftClayOnTopRisesOverAQuarterAndHoldsToTheExcavation) {
   g.in.supports = {10, 40, 2};
   const common::PressureProfile p = generate_profile(g.table, g.in);
   const double pe = 0.5 * 0.07 * 80;
-  EXPECT_NEAR(at_depth(p, 10)[11], pe * 10 / 20, 1e-12);
-  EXPECT_NEAR(at_depth(p, 20)[11], pe, 1e-12);
-  EXPECT_NEAR(at_depth(p, 80)[11], pe, 1e-12);
+  EXPECT_NEAR(at_depth(p, 10).apparent_earth, pe * 10 / 20, 1e-12);
+  EXPECT_NEAR(at_depth(p, 20).apparent_earth, pe, 1e-12);
+  EXPECT_NEAR(at_depth(p, 80).apparent_earth, pe, 1e-12);
 }
 
 }  // namespace

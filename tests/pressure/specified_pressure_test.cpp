@@ -19,10 +19,10 @@ common::PressureProfile profile_of(std::initializer_list<std::pair<double, doubl
                                    double hinc) {
   common::PressureProfile profile;
   for (const auto& [depth, pressure] : rows) {
-    std::array<double, 13> r{};
-    r[1] = depth;
-    r[2] = pressure * hinc;
-    r[3] = pressure;
+    common::PressureRecord r;
+    r.depth = depth;
+    r.net = pressure * hinc;
+    r.net_without_surcharge = pressure;
     profile.records.push_back(r);
   }
   return profile;
@@ -59,11 +59,11 @@ TEST(SpecifiedPressureSurcharge, AddedTimesWaAtEveryDepth) {
   ASSERT_EQ(profile.records.size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
     const auto& c = profile.records[i];
-    EXPECT_NEAR(c[4], 3.0 * sigma[i], 1e-12) << "record " << i;
-    EXPECT_EQ(c[3], specified[i]);
-    EXPECT_NEAR(c[2], (specified[i] + 3.0 * sigma[i]) * hinc, 1e-12) << "record " << i;
+    EXPECT_NEAR(c.surcharge, 3.0 * sigma[i], 1e-12) << "record " << i;
+    EXPECT_EQ(c.net_without_surcharge, specified[i]);
+    EXPECT_NEAR(c.net, (specified[i] + 3.0 * sigma[i]) * hinc, 1e-12) << "record " << i;
   }
-  EXPECT_GT(profile.records[2][4], 1.0);  // the case is not vacuous: 3 x 3.62
+  EXPECT_GT(profile.records[2].surcharge, 1.0);  // the case is not vacuous: 3 x 3.62
 }
 
 TEST(SpecifiedPressureSurcharge, NothingToAdd) {

@@ -18,9 +18,9 @@ namespace {
 common::PressureProfile profile_of(const std::vector<std::pair<double, double>>& rows) {
   common::PressureProfile profile;
   for (const auto& [depth, load] : rows) {
-    std::array<double, 13> r{};
-    r[1] = depth;
-    r[2] = load;
+    common::PressureRecord r;
+    r.depth = depth;
+    r.net = load;
     profile.records.push_back(r);
   }
   return profile;
