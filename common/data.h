@@ -17,6 +17,7 @@ struct SpecifiedPoint {
   int ISTA = 0;  // station
   double DEFL = 0.0;
   double SLOPE = 0.0;
+  bool operator==(const SpecifiedPoint&) const = default;
 };
 
 struct Control {
@@ -27,6 +28,7 @@ struct Control {
   double HINC = 0.0, DEFMAX = 0.0, DEFTOL = 0.0, XEXC = 0.0, WSTRIP = 0.0, HWALL = 0.0;
   int MAXIT = 0;
   std::vector<SpecifiedPoint> points;  // NSDS records
+  bool operator==(const Control&) const = default;
 };
 
 // ---- wall model -------------------------------------------------------------
@@ -35,11 +37,13 @@ struct WallSection {
   double XTOP = 0.0;  // feet in English units, metres in SI
   double XBOT = 0.0;
   int ISEC = 0;
+  bool operator==(const WallSection&) const = default;
 };
 
 struct CurvaturePoint {
   double BMOM = 0.0;  // moment
   double CURV = 0.0;  // curvature
+  bool operator==(const CurvaturePoint&) const = default;
 };
 
 // One moment-curvature table: a thrust level of a section, or a user set.
@@ -47,6 +51,7 @@ struct ThrustLevel {
   double THRUST = 0.0;
   double unused = 0.0;
   std::vector<CurvaturePoint> points;
+  bool operator==(const ThrustLevel&) const = default;
 };
 
 struct CrossSection {
@@ -75,12 +80,29 @@ struct CrossSection {
   double EI_top = 0.0, EI_bot = 0.0;
 
   bool nonlinear() const { return KNONL != 0; }
+
+  // What the wall model reads: the moment of inertia P4 and Young's modulus P9
+  // at the top and bottom (a nonlinear section gives one pair, in N1), and the
+  // user-defined bending-stiffness set K29 of a type-10 nonlinear section.
+  double inertia_top() const { return nonlinear() ? N1[kN1Inertia] : P_top[3]; }
+  double inertia_bottom() const { return nonlinear() ? N1[kN1Inertia] : P_bot[3]; }
+  double modulus_top() const { return nonlinear() ? N1[kN1Modulus] : P_top[8]; }
+  double modulus_bottom() const { return nonlinear() ? N1[kN1Modulus] : P_bot[8]; }
+  int user_ei_set() const { return K[29]; }
+
+  bool operator==(const CrossSection&) const = default;
+
+ private:
+  // Positions of P4 and P9 in N1 (D1, SECX, P2, P3, P4, P6, P7, P8, P9).
+  static constexpr std::size_t kN1Inertia = 4;
+  static constexpr std::size_t kN1Modulus = 8;
 };
 
 struct Wall {
   std::vector<WallSection> sections;
   std::vector<CrossSection> cross_sections;
   std::vector<ThrustLevel> user_sets;  // NNLEI user-defined bending-stiffness sets
+  bool operator==(const Wall&) const = default;
 };
 
 // ---- loads, restraints and tie backs ------------------------------------------
@@ -88,11 +110,13 @@ struct Wall {
 struct LoadRow {
   int KONT = 1, IFROM = 0, ITO = 0;
   double Q = 0.0, T = 0.0, P = 0.0;
+  bool operator==(const LoadRow&) const = default;
 };
 
 struct RestraintRow {
   int IFROM = 0, ITO = 0, KONT = 1;
   double S = 0.0, R = 0.0;
+  bool operator==(const RestraintRow&) const = default;
 };
 
 struct TieBack {
@@ -103,11 +127,13 @@ struct TieBack {
   double load = 0.0;    // q, prestress load per wall width
   // results
   double H = 0.0, Ft = 0.0, Fa = 0.0;
+  bool operator==(const TieBack&) const = default;
 };
 
 struct Couple {
   int station = 0;
   double value = 0.0;  // T / (2h)
+  bool operator==(const Couple&) const = default;
 };
 
 struct Supports {
@@ -117,6 +143,7 @@ struct Supports {
   double first_support_depth = 0.0;
   double last_support_depth = 0.0;
   int support_count = 0;  // NREST + NTIE
+  bool operator==(const Supports&) const = default;
 };
 
 // ---- station arrays -------------------------------------------------------------
@@ -126,17 +153,20 @@ struct Stations {
   double h = 0.0;   // HINC
   double length = 0.0;  // N * h
   StationArray EI, Q, S, T, R, P;
+  bool operator==(const Stations&) const = default;
 };
 
 // ---- soil and earth-pressure data ------------------------------------------------
 
 struct ModificationRow {
   double XMOD = 0.0, PMOD = 1.0, YMOD = 1.0;
+  bool operator==(const ModificationRow&) const = default;
 };
 
 struct SurchargeRow {
   int STYPE = 0;  // 1 point, 2 line, 3 strip
   double SQ = 0.0, SXR = 0.0, SBR = 0.0, SZ = 0.0, SFAC = 0.0;
+  bool operator==(const SurchargeRow&) const = default;
 };
 
 // The six values given at the top or at the bottom of a soil layer.
@@ -169,6 +199,7 @@ struct Soil {
   int NLAY = 0, KSTAT = 0;
   double NCYC = 0.0;
   std::vector<SoilLayer> layers;
+  bool operator==(const Soil&) const = default;
 };
 
 // One point of the earth-pressure profile: twelve columns, per unit width of
@@ -236,18 +267,21 @@ struct PressureProfile {
 struct PyCurve {
   int FROM = 0, TO = 0, CONTD = 0, n = 0;
   std::array<double, 34> y{}, p{};  // p per station (times HINC)
+  bool operator==(const PyCurve&) const = default;
 };
 
 // A user curve kept for the generation (points already multiplied).
 struct UserCurve {
   int station = 0;
   std::vector<double> y, p;
+  bool operator==(const UserCurve&) const = default;
 };
 
 struct Curves {
   double PMULT = 1.0, YMULT = 1.0;
   std::vector<PyCurve> table;
   std::vector<UserCurve> user_for_generation;
+  bool operator==(const Curves&) const = default;
 };
 
 // ---- solution and results -------------------------------------------------------
@@ -256,6 +290,7 @@ enum class Outcome { NoIteration, Closed, LimitClosed, LimitNotClosed, Deflectio
 
 struct StationResult {
   double X = 0.0, w = 0.0, slope = 0.0, M = 0.0, V = 0.0, F = 0.0, EI = 0.0, soil = 0.0;
+  bool operator==(const StationResult&) const = default;
 };
 
 struct Solution {
@@ -264,6 +299,7 @@ struct Solution {
   int beyond_limit = 0;        // stations beyond DEFMAX (deflection limit outcome)
   std::vector<StationResult> stations;  // stations 0 .. N
   bool valid = false;          // a results block can be written
+  bool operator==(const Solution&) const = default;
 };
 
 // ---- the problem --------------------------------------------------------------------
@@ -277,6 +313,7 @@ struct Data {
   PressureProfile pressure;
   Curves curves;
   Solution solution;
+  bool operator==(const Data&) const = default;
 };
 
 }  // namespace lumbor::common

@@ -19,6 +19,8 @@ class StationArray {
   double& operator[](int s) { return values_[static_cast<std::size_t>(s - kFirst)]; }
   double operator[](int s) const { return values_[static_cast<std::size_t>(s - kFirst)]; }
 
+  bool operator==(const StationArray&) const = default;
+
  private:
   std::vector<double> values_;
 };

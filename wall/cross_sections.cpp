@@ -13,10 +13,6 @@ constexpr int kUserEiType = 10;
 
 // 10^12 as single precision holds it: mm^4 to m^4.
 
-// Positions of P4 and P9 in record N1 (D1, SECX, P2, P3, P4, P6, P7, P8, P9).
-constexpr std::size_t kN1Inertia = 4;
-constexpr std::size_t kN1Modulus = 8;
-
 std::string text(int i) { return std::to_string(i); }
 
 void check_wall_section_references(const common::Wall& wall) {
@@ -35,7 +31,7 @@ void take_user_sets(common::Wall& wall) {
   for (std::size_t j = 0; j < wall.cross_sections.size(); ++j) {
     common::CrossSection& c = wall.cross_sections[j];
     if (!uses_user_ei_set(c)) continue;
-    const int set = c.K[29];
+    const int set = c.user_ei_set();
     if (set < 1 || set > nsets) {
       throw common::InputError("ERROR -- CROSS SECTION " + text(static_cast<int>(j) + 1) +
                                " NAMES USER EI SET " + text(set) + ", WHICH DOES NOT EXIST");
@@ -49,13 +45,8 @@ void take_user_sets(common::Wall& wall) {
 }
 
 void set_stiffness(common::CrossSection& c, const common::UnitSystem& units) {
-  if (c.nonlinear()) {
-    c.EI_top = c.N1[kN1Modulus] * units.analysis_inertia(c.N1[kN1Inertia]);
-    c.EI_bot = c.EI_top;
-  } else {
-    c.EI_top = c.P_top[8] * units.analysis_inertia(c.P_top[3]);
-    c.EI_bot = c.P_bot[8] * units.analysis_inertia(c.P_bot[3]);
-  }
+  c.EI_top = c.modulus_top() * units.analysis_inertia(c.inertia_top());
+  c.EI_bot = c.modulus_bottom() * units.analysis_inertia(c.inertia_bottom());
 }
 
 // The fault of a table that gives no secant stiffness, or an empty text.

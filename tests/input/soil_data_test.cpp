@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/errors.h"
 
@@ -113,31 +114,19 @@ TEST(SoilData, AllRecordsAreStoredInEnglishUnits) {
   EXPECT_EQ(soil.SS, 40.0);
   EXPECT_EQ(soil.SB, 50.0);
 
-  ASSERT_EQ(soil.surcharges.size(), 2u);
-  const common::SurchargeRow& point = soil.surcharges[0];
-  EXPECT_EQ(point.STYPE, 1);
-  EXPECT_EQ(point.SQ, 1000.0);
-  EXPECT_EQ(point.SXR, 1500.0);  // inches, not converted
-  EXPECT_EQ(point.SBR, 0.0);
-  EXPECT_EQ(point.SZ, 300.0);
-  EXPECT_EQ(point.SFAC, 1.0);
-  EXPECT_EQ(soil.surcharges[1].STYPE, 3);
-  EXPECT_EQ(soil.surcharges[1].SBR, 1000.0);
-  EXPECT_EQ(soil.surcharges[1].SFAC, 0.5);
+  // Surcharge distances are inches: not converted.
+  const std::vector<common::SurchargeRow> surcharges = {{1, 1000, 1500, 0, 300, 1.0},
+                                                        {3, 2, 2000, 1000, 0, 0.5}};
+  EXPECT_EQ(soil.surcharges, surcharges);
 
   EXPECT_EQ(soil.NLAY, 2);
   EXPECT_EQ(soil.KSTAT, 1);
   EXPECT_EQ(soil.NCYC, 100.0);
-  ASSERT_EQ(soil.layers.size(), 2u);
-  EXPECT_EQ(soil.layers[0].LTYPE, 4);
-  EXPECT_EQ(soil.layers[0].XLAY, 120.0);
-  EXPECT_EQ(soil.layers[0].top.KPY, 90.7);
-  EXPECT_EQ(soil.layers[0].top.sixth, 0.4);
-  EXPECT_EQ(soil.layers[0].bottom.gamma, 0.071);
-  EXPECT_EQ(soil.layers[0].bottom.phi, 31.0);
-  EXPECT_EQ(soil.layers[1].LTYPE, 1);
-  EXPECT_EQ(soil.layers[1].top.strength, 5.0);
-  EXPECT_EQ(soil.layers[1].bottom.E50, 0.021);
+  const std::vector<common::SoilLayer> layers = {
+      {4, 120, {0.07, 0, 30, 0, 90.7, 0.4}, {0.071, 0, 31, 0, 91, 0.41}},
+      {1, 300, {0.06, 5, 0, 0.02, 0, 0}, {0.061, 6, 0, 0.021, 0, 0}},
+  };
+  EXPECT_EQ(soil.layers, layers);
   EXPECT_EQ(input.next(), 999);
 }
 
