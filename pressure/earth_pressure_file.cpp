@@ -12,8 +12,8 @@ void write_earth_pressure_file(const std::filesystem::path& path,
   common::WorkingFileWriter out(path, common::kEarthPressureFile);
   out.integer(static_cast<long long>(profile.records.size())).end_line();
   for (const auto& record : profile.records) {
-    for (std::size_t column = 1; column <= 12; ++column) {
-      out.blanks(1).exponent(12, 5, record[column]);
+    for (int column = 1; column <= common::PressureRecord::kColumns; ++column) {
+      out.blanks(1).exponent(12, 5, record.column(column));
     }
     out.end_line();
   }
@@ -31,7 +31,8 @@ common::PressureProfile read_earth_pressure_file(const std::filesystem::path& pa
   }
   profile.records.resize(static_cast<std::size_t>(count));
   for (auto& r : profile.records) {
-    in.read(r[1], r[2], r[3], r[4], r[5], r[6], r[7], r[8], r[9], r[10], r[11], r[12]);
+    in.read(r.column(1), r.column(2), r.column(3), r.column(4), r.column(5), r.column(6),
+            r.column(7), r.column(8), r.column(9), r.column(10), r.column(11), r.column(12));
   }
   in.close();
   return profile;
@@ -40,14 +41,14 @@ common::PressureProfile read_earth_pressure_file(const std::filesystem::path& pa
 void apply_widths(common::PressureProfile& profile, double WA, double WP, double XEXC) {
   double width = WA;
   for (auto& r : profile.records) {
-    if (r[1] > XEXC) width = WP;
-    for (std::size_t c = 3; c <= 12; ++c) r[c] *= width;
-    r[2] = r[12];
+    if (r.depth > XEXC) width = WP;
+    for (int c = 3; c <= common::PressureRecord::kColumns; ++c) r.column(c) *= width;
+    r.net = r.total;
   }
 }
 
 void to_load_per_increment(common::PressureProfile& profile, double HINC) {
-  for (auto& r : profile.records) r[2] *= HINC;
+  for (auto& r : profile.records) r.net *= HINC;
 }
 
 }  // namespace lumbor::pressure

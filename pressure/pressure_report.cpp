@@ -249,7 +249,7 @@ void write_active_pressure_table(common::ReportWriter& r, const common::Pressure
   r.line("        --------       ------------------------");
   for (std::size_t i : printed_records(profile.records.size(), u)) {
     const auto& rec = profile.records[i];
-    r.blanks(5).scientific(12, 5, u.shown_depth(rec[1])).blanks(8).scientific(12, 5, rec[2]);
+    r.blanks(5).scientific(12, 5, u.shown_depth(rec.depth)).blanks(8).scientific(12, 5, rec.net);
     r.end_line();
   }
 }

@@ -45,11 +45,11 @@ std::vector<common::UserCurve> pressure_springs(const common::PressureProfile& p
   springs.reserve(static_cast<std::size_t>(k_e));
   for (int k = 1; k <= k_e; ++k) {
     const double X = k * request.h;
-    while (i + 1 < records.size() && records[i][1] < X) ++i;
+    while (i + 1 < records.size() && records[i].depth < X) ++i;
     const auto& r = records[i];
-    const double p_a = r[3] + r[4];
-    const double p_0 = r[6];
-    const double p_p = r[5];
+    const double p_a = r.net_without_surcharge + r.surcharge;
+    const double p_0 = r.at_rest;
+    const double p_p = r.passive;
     double p_m = p_0;
     if (continuous) {
       if (request.layers) {

@@ -30,8 +30,8 @@ class WorkingFile : public ::testing::Test {
 TEST_F(WorkingFile, RoundTripKeepsFiveDigits) {
   common::PressureProfile p;
   p.records.resize(2);
-  for (std::size_t c = 1; c <= 12; ++c) p.records[1][c] = 1.0 / 3.0 * static_cast<double>(c);
-  p.records[1][7] = -2.0e-13;
+  for (int c = 1; c <= 12; ++c) p.records[1].column(c) = 1.0 / 3.0 * static_cast<double>(c);
+  p.records[1].earth = -2.0e-13;
   write_earth_pressure_file(path, p);
   std::ifstream in(path);
   std::string first, second;
@@ -48,28 +48,28 @@ TEST_F(WorkingFile, RoundTripKeepsFiveDigits) {
   EXPECT_EQ(third.substr(78, 13), " -0.20000E-12");
   const common::PressureProfile back = read_earth_pressure_file(path);
   ASSERT_EQ(back.records.size(), 2u);
-  EXPECT_DOUBLE_EQ(back.records[1][1], 0.33333);
-  EXPECT_DOUBLE_EQ(back.records[1][12], 4.0);
-  EXPECT_DOUBLE_EQ(back.records[1][7], -0.2e-12);
+  EXPECT_DOUBLE_EQ(back.records[1].depth, 0.33333);
+  EXPECT_DOUBLE_EQ(back.records[1].total, 4.0);
+  EXPECT_DOUBLE_EQ(back.records[1].earth, -0.2e-12);
 }
 
 TEST_F(WorkingFile, WidthsSwitchBelowTheExcavation) {
   common::PressureProfile p;
   for (double z : {0.0, 60.0, 60.5, 90.0}) {
-    std::array<double, 13> r{};
-    r[1] = z;
-    r[2] = 99;  // replaced by the total times the width
-    r[3] = 1;
-    r[12] = 2;
+    common::PressureRecord r;
+    r.depth = z;
+    r.net = 99;  // replaced by the total times the width
+    r.net_without_surcharge = 1;
+    r.total = 2;
     p.records.push_back(r);
   }
   apply_widths(p, 12, 3, 60);
-  EXPECT_EQ(p.records[1][3], 12.0);  // at the excavation depth: still WA
-  EXPECT_EQ(p.records[1][2], 24.0);
-  EXPECT_EQ(p.records[2][3], 3.0);
-  EXPECT_EQ(p.records[3][2], 6.0);
+  EXPECT_EQ(p.records[1].net_without_surcharge, 12.0);  // at the excavation depth: still WA
+  EXPECT_EQ(p.records[1].net, 24.0);
+  EXPECT_EQ(p.records[2].net_without_surcharge, 3.0);
+  EXPECT_EQ(p.records[3].net, 6.0);
   to_load_per_increment(p, 6);
-  EXPECT_EQ(p.records[3][2], 36.0);
+  EXPECT_EQ(p.records[3].net, 36.0);
 }
 
 struct BadFileCase {

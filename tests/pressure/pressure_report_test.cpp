@@ -182,8 +182,8 @@ TEST_F(ReportText, NetForceNegativeToConsoleThenReport) {
 TEST_F(ReportText, ActivePressureTableInFeet) {
   common::PressureProfile p;
   p.records.resize(3);
-  p.records[1][1] = 6, p.records[1][2] = 1.5;
-  p.records[2][1] = 18, p.records[2][2] = 12.25;
+  p.records[1].depth = 6, p.records[1].net = 1.5;
+  p.records[2].depth = 18, p.records[2].net = 12.25;
   write_active_pressure_table(report, p, english);
   EXPECT_EQ(out.str(),
             "\n\n"

@@ -18,12 +18,12 @@ namespace {
 common::PressureProfile linear_profile() {
   common::PressureProfile p;
   for (int z = 0; z <= 60; ++z) {
-    std::array<double, 13> r{};
-    r[1] = z;
-    r[3] = 1 + z / 100.0;
-    r[4] = 0.5;
-    r[5] = 10 + z;
-    r[6] = 2 + z / 10.0;
+    common::PressureRecord r;
+    r.depth = z;
+    r.net_without_surcharge = 1 + z / 100.0;
+    r.surcharge = 0.5;
+    r.passive = 10 + z;
+    r.at_rest = 2 + z / 10.0;
     p.records.push_back(r);
   }
   return p;
