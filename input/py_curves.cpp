@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/columns.h"
 #include "common/errors.h"
 #include "common/limits.h"
 #include "common/range_row.h"
@@ -17,6 +18,10 @@ struct CurveHeader {
   int IPYSTA = 0;
   int NPYPT = 0;
 };
+
+// Y and P of a curve point, each with one digit before the point.
+constexpr common::Column kCurvePointRow[] = {common::blanks(17), common::scientific(10, 3),
+                                             common::blanks(10), common::scientific(10, 3)};
 
 std::string curve_name(int index, int station) {
   return "P-Y CURVE " + std::to_string(index) + " AT STATION " + std::to_string(station);
@@ -88,7 +93,7 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
     const double yk = YPT * curves.YMULT;
     const double pk = PPT * curves.PMULT;
     if (plot) common::FreeLine(*plot).real(yk).real(pk).end();
-    report.blanks(17).scientific(10, 3, yk).blanks(10).scientific(10, 3, pk).end_line();
+    common::write_row(report, kCurvePointRow, {yk, pk});
     // The iteration finds the segment of a deflection by walking up the curve.
     if (!y.empty() && yk < y.back()) {
       throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) +

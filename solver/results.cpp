@@ -4,11 +4,34 @@
 #include <cmath>
 #include <cstddef>
 
+#include "common/columns.h"
 #include "solver/iteration_log.h"
 
 namespace lumbor::solver {
 
 namespace {
+
+using common::blanks;
+using common::integer;
+using common::scientific;
+
+// STA I, X, then DEFL., SLOPE, MOMENT, SHEAR, SOIL_REACT, NET_FORCE/STA and EI.
+constexpr common::Column kStationRow[] = {blanks(2),         integer(4),        blanks(2),
+                                          scientific(10, 3), scientific(12, 3), scientific(12, 3),
+                                          scientific(12, 3), scientific(12, 3), scientific(12, 3),
+                                          scientific(12, 3), scientific(12, 3)};
+// STA, X, FORCE, MOMENT.
+constexpr common::Column kRestraintRow[] = {blanks(3),         integer(5),       blanks(2),
+                                            scientific(12, 3), blanks(2),        scientific(15, 4),
+                                            blanks(2),         scientific(15, 4)};
+// N, STA, X, HOR.FORCE/STA., FORCE/STA., FORCE/TIE BACK.
+constexpr common::Column kTieBackRow[] = {
+    blanks(1), integer(5),        blanks(2), integer(5),        blanks(2), scientific(12, 3),
+    blanks(2), scientific(15, 4), blanks(2), scientific(15, 4), blanks(2), scientific(15, 4)};
+// N, STA, X, FORCE.
+constexpr common::Column kNodeReactionRow[] = {blanks(1),  integer(5),       blanks(2),
+                                               integer(5), blanks(2),        scientific(12, 3),
+                                               blanks(2),  scientific(15, 4)};
 
 // Values of stations lo .. hi kept in a vector with an offset.
 class Column {
@@ -149,11 +172,9 @@ void write_results(common::ReportWriter& report, const common::Data& data,
       "---------");
   int s = 0;
   for (const common::StationResult& r : sol.stations) {
-    report.blanks(2).integer(4, s++).blanks(2).scientific(10, 3, units.shown_depth(r.X));
-    for (const double v : {r.w, r.slope, r.M, r.V, r.soil, r.F, r.EI}) {
-      report.scientific(12, 3, v);
-    }
-    report.end_line();
+    common::write_row(report, kStationRow,
+                      {static_cast<double>(s++), units.shown_depth(r.X), r.w, r.slope, r.M, r.V,
+                       r.soil, r.F, r.EI});
   }
 
   if (!data.supports.restraints.empty()) {
@@ -167,9 +188,9 @@ void write_results(common::ReportWriter& report, const common::Data& data,
     report.end_line();
     report.line("    -----    ---------       ---------       ---------");
     for (const RestraintResult& r : tables.restraints) {
-      report.blanks(3).integer(5, r.station).blanks(2).scientific(12, 3, units.shown_depth(r.X));
-      report.blanks(2).scientific(15, 4, r.force).blanks(2).scientific(15, 4, r.moment);
-      report.end_line();
+      common::write_row(
+          report, kRestraintRow,
+          {static_cast<double>(r.station), units.shown_depth(r.X), r.force, r.moment});
     }
   }
 
@@ -189,10 +210,9 @@ void write_results(common::ReportWriter& report, const common::Data& data,
         " --------------   --------------   --------------");
     int k = 0;
     for (const common::TieBack& tb : data.supports.tie_backs) {
-      report.blanks(1).integer(5, ++k).blanks(2).integer(5, tb.station).blanks(2);
-      report.scientific(12, 3, tb.XTB);
-      for (const double v : {tb.H, tb.Ft, tb.Fa}) report.blanks(2).scientific(15, 4, v);
-      report.end_line();
+      common::write_row(
+          report, kTieBackRow,
+          {static_cast<double>(++k), static_cast<double>(tb.station), tb.XTB, tb.H, tb.Ft, tb.Fa});
     }
   }
 
@@ -206,9 +226,9 @@ void write_results(common::ReportWriter& report, const common::Data& data,
     report.end_line();
     report.line("   -----  -----    --------    --------------");
     for (const NodeReaction& r : tables.reactions) {
-      report.blanks(1).integer(5, r.point).blanks(2).integer(5, r.station).blanks(2);
-      report.scientific(12, 3, units.shown_depth(r.X)).blanks(2).scientific(15, 4, r.force);
-      report.end_line();
+      common::write_row(report, kNodeReactionRow,
+                        {static_cast<double>(r.point), static_cast<double>(r.station),
+                         units.shown_depth(r.X), r.force});
     }
   }
 }

@@ -1,16 +1,24 @@
 #include "solver/station_data.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <string>
 
+#include "common/columns.h"
 #include "common/errors.h"
-#include "common/stations.h"
 #include "common/limits.h"
+#include "common/stations.h"
 
 namespace lumbor::solver {
 namespace {
+
+// After FROM and TO: CONTD, then EI, Q, S, T, R and P.
+constexpr common::Column kRangeRowValues[] = {common::integer(3),        common::blanks(1),
+                                              common::scientific(10, 3), common::scientific(10, 3),
+                                              common::scientific(10, 3), common::scientific(10, 3),
+                                              common::scientific(10, 3), common::scientific(10, 3)};
 
 std::string numbered(const char* what, int k) {
   return std::string(what) + " " + std::to_string(k);
@@ -85,9 +93,9 @@ void StationDataBuilder::echo_row(RowCase c, const RangeRow& row,
       report_.blanks(9).integer(4, row.to);
       break;
   }
-  report_.integer(3, row.contd).blanks(1);
-  for (double v : values) report_.scientific(10, 3, v);
-  report_.end_line();
+  std::array<double, 7> shown{static_cast<double>(row.contd)};
+  std::copy(values.begin(), values.end(), shown.begin() + 1);
+  common::write_row(report_, kRangeRowValues, shown);
 }
 
 void StationDataBuilder::apply_wall_sections() {

@@ -4,9 +4,20 @@
 #include <cmath>
 #include <string>
 
+#include "common/columns.h"
 #include "common/errors.h"
 
 namespace lumbor::wall {
+namespace {
+
+// DEPTH, AREA, ELASTIC MODULUS, UNBONDED LENGTH, HORIZ. ANGLE, ANCHOR SPACING,
+// PRESTRESS FORCE.
+constexpr common::Column kTieBackDataRow[] = {common::blanks(6),         common::scientific(10, 3),
+                                              common::scientific(10, 3), common::scientific(10, 3),
+                                              common::scientific(10, 3), common::scientific(10, 3),
+                                              common::scientific(10, 3), common::scientific(10, 3)};
+
+}  // namespace
 common::TieBack derive_tie_back(const common::TieBack& input, int k,
                                 const common::UnitSystem& units, double h, double wstrip) {
   // A tendon without length, anchors without spacing, or a vertical tendon give
@@ -54,11 +65,8 @@ void echo_tie_backs(common::ReportWriter& report, std::span<const common::TieBac
   report.blanks(5).text(u.depth).blanks(7).text("DEG").blanks(7).text(u.depth);
   report.blanks(6).text(u.force).end_line();
   for (const common::TieBack& tb : tie_backs) {
-    report.blanks(6);
-    for (double v : {tb.XTB, tb.ATB, tb.ETB, tb.LTB, tb.ANGTB, tb.STB, tb.PTB}) {
-      report.scientific(10, 3, v);
-    }
-    report.end_line();
+    common::write_row(report, kTieBackDataRow,
+                      {tb.XTB, tb.ATB, tb.ETB, tb.LTB, tb.ANGTB, tb.STB, tb.PTB});
   }
 }
 
