@@ -1,66 +1,112 @@
 #include "common/report_writer.h"
 
+#include <charconv>
+
 #include "common/format.h"
 
 namespace lumbor::common {
+namespace {
+
+// Room a report line takes without growing the buffer.
+constexpr std::size_t kLineRoom = 256;
+
+}  // namespace
+
+ReportWriter::ReportWriter(std::ostream& os) : os_(&os) { line_.reserve(kLineRoom); }
+
+ReportWriter::~ReportWriter() { write_pending(); }
+
+void ReportWriter::hand_over() {
+  os_->write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  line_.clear();
+}
+
+void ReportWriter::write_pending() {
+  if (!line_.empty()) hand_over();
+}
 
 ReportWriter& ReportWriter::real(int width, int digits, double x) {
-  *os_ << format_write_real(width, digits, x);
+  append_write_real(line_, width, digits, x);
   return *this;
 }
 ReportWriter& ReportWriter::integer(int width, long long i) {
-  *os_ << format_integer(width, i);
+  append_integer(line_, width, i);
   return *this;
 }
 ReportWriter& ReportWriter::blanks(int count) {
-  if (count > 0) *os_ << std::string(static_cast<std::size_t>(count), ' ');
+  if (count > 0) line_.append(static_cast<std::size_t>(count), ' ');
   return *this;
 }
 ReportWriter& ReportWriter::text(std::string_view s) {
-  *os_ << s;
+  line_ += s;
   return *this;
 }
-void ReportWriter::end_value_line() { *os_ << " \n"; }
+void ReportWriter::end_value_line() {
+  line_ += " \n";
+  hand_over();
+}
 
 ReportWriter& ReportWriter::fixed(int width, int decimals, double x) {
-  *os_ << format_fixed(width, decimals, x);
+  append_fixed(line_, width, decimals, x);
   return *this;
 }
 ReportWriter& ReportWriter::exponent(int width, int decimals, double x) {
-  *os_ << format_exponent(width, decimals, x);
+  append_exponent(line_, width, decimals, x);
   return *this;
 }
 ReportWriter& ReportWriter::scientific(int width, int decimals, double x) {
-  *os_ << format_scientific(width, decimals, x);
+  append_scientific(line_, width, decimals, x);
   return *this;
 }
 
-void ReportWriter::end_line() { *os_ << '\n'; }
-void ReportWriter::line(std::string_view s) { *os_ << s << '\n'; }
+void ReportWriter::end_line() {
+  line_ += '\n';
+  hand_over();
+}
+void ReportWriter::line(std::string_view s) {
+  line_ += s;
+  end_line();
+}
 void ReportWriter::empty_lines(int count) {
-  for (int i = 0; i < count; ++i) *os_ << '\n';
+  if (count <= 0) return;
+  line_.append(static_cast<std::size_t>(count), '\n');
+  hand_over();
 }
 void ReportWriter::banner(std::string_view middle) {
-  const std::string stars(50, '*');
-  line("      " + stars);
-  line("      " + std::string(middle));
-  line("      " + stars);
+  line_.append(6, ' ').append(50, '*').append(1, '\n');
+  line_.append(6, ' ').append(middle).append(1, '\n');
+  line_.append(6, ' ').append(50, '*').append(1, '\n');
+  hand_over();
 }
-void ReportWriter::minor_heading(std::string_view title) { line("     * " + std::string(title) + " *"); }
+void ReportWriter::minor_heading(std::string_view title) {
+  line_.append("     * ").append(title).append(" *\n");
+  hand_over();
+}
 
+char* FreeLine::room_for_value() {
+  // A value takes its blank and at most kFreeRealRoom characters; the line's
+  // end takes one more.
+  if (length_ + 1 + kFreeRealRoom + 1 > kRoom) {
+    os_->write(line_, static_cast<std::streamsize>(length_));
+    length_ = 0;
+  }
+  line_[length_++] = ' ';
+  return line_ + length_;
+}
 FreeLine& FreeLine::integer(long long i) {
-  line_ += ' ';
-  line_ += std::to_string(i);
+  char* start = room_for_value();
+  length_ += static_cast<std::size_t>(std::to_chars(start, start + kFreeRealRoom, i).ptr - start);
   return *this;
 }
 FreeLine& FreeLine::real(double x) {
-  line_ += ' ';
-  line_ += format_free_real(x);
+  char* start = room_for_value();
+  length_ += static_cast<std::size_t>(write_free_real(start, x) - start);
   return *this;
 }
 void FreeLine::end() {
-  *os_ << line_ << '\n';
-  line_.clear();
+  line_[length_++] = '\n';
+  os_->write(line_, static_cast<std::streamsize>(length_));
+  length_ = 0;
 }
 
 }  // namespace lumbor::common

@@ -1,6 +1,10 @@
 #pragma once
 // Line-by-line writing of the fixed-column report, the iteration log and the
-// plot-data file. A line is built piece by piece, then ended.
+// plot-data file. A line is built piece by piece in a buffer that keeps its
+// room from line to line, then ended and handed to the stream whole; the
+// streams of a run are themselves buffered in large blocks, so that a file is
+// written out in few system calls.
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -9,7 +13,11 @@ namespace lumbor::common {
 
 class ReportWriter {
  public:
-  explicit ReportWriter(std::ostream& os) : os_(&os) {}
+  explicit ReportWriter(std::ostream& os);
+  // A line left unended is handed to the stream as it stands.
+  ~ReportWriter();
+  ReportWriter(const ReportWriter&) = delete;
+  ReportWriter& operator=(const ReportWriter&) = delete;
 
   // The value writers.
   ReportWriter& real(int width, int digits, double x);  // "write real"
@@ -23,18 +31,27 @@ class ReportWriter {
   ReportWriter& exponent(int width, int decimals, double x);    // Ew.d (0.123E+02)
   ReportWriter& scientific(int width, int decimals, double x);  // 1PEw.d (1.230E+01)
 
-  void end_line();                      // ends the current line as it stands
-  void line(std::string_view s = "");   // a whole line
+  void end_line();                     // ends the current line as it stands
+  void line(std::string_view s = "");  // a whole line
   void empty_lines(int count);
   // Three lines indented 6 blanks: 50 asterisks, the middle line given whole, 50 asterisks.
   void banner(std::string_view middle);
   // A minor heading: 5 blanks and "* TITLE *".
   void minor_heading(std::string_view title);
 
-  std::ostream& stream() { return *os_; }
+  // Hands an unended line to the stream, as when the file is about to close.
+  void write_pending();
+  // The stream, with everything written so far already handed to it.
+  std::ostream& stream() {
+    write_pending();
+    return *os_;
+  }
 
  private:
+  void hand_over();
+
   std::ostream* os_;
+  std::string line_;
 };
 
 // A free-format line: a blank first, values separated by one blank, reals in the
@@ -42,13 +59,20 @@ class ReportWriter {
 class FreeLine {
  public:
   explicit FreeLine(std::ostream& os) : os_(&os) {}
+  FreeLine(const FreeLine&) = delete;
+  FreeLine& operator=(const FreeLine&) = delete;
   FreeLine& integer(long long i);
   FreeLine& real(double x);
   void end();
 
  private:
+  static constexpr std::size_t kRoom = 256;
+  // Makes room for one more value, handing a long line to the stream in parts.
+  char* room_for_value();
+
   std::ostream* os_;
-  std::string line_;
+  char line_[kRoom];
+  std::size_t length_ = 0;
 };
 
 }  // namespace lumbor::common

@@ -5,13 +5,47 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
+
+// Counts every allocation of the test program, so that a test can show that
+// the number forms written into a line with room allocate nothing. The
+// replacements pair malloc with free by design; GCC cannot tell once they are
+// inlined into the containers.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+namespace {
+std::atomic<long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  ++allocations;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace lumbor::common {
 namespace {
@@ -217,6 +251,25 @@ TEST(FormatWriteReal, ChoosesFixedOrExponentForm) {
   }
 }
 
+// At and beside the single-precision bounds of the fixed range, for every
+// digit count a report may ask for: the bounds worked out here with
+// single-precision pow, the form told by its exponent letter.
+TEST(FormatWriteReal, FixedRangeEndsAtTheSinglePrecisionBounds) {
+  for (int n = 1; n <= 14; ++n) {
+    const double lower = static_cast<double>(std::pow(10.0f, static_cast<float>(1 - n)));
+    const double upper = static_cast<double>(std::pow(10.0f, static_cast<float>(n)));
+    for (const double x : {lower, std::nextafter(lower, 0.0), std::nextafter(lower, 2.0), upper,
+                           std::nextafter(upper, 0.0), std::nextafter(upper, 1e300)}) {
+      int k = static_cast<int>(std::log10(x));
+      if (k < 0) k -= 1;
+      const bool fixed = x > lower && x < upper && n - k <= n + 2;
+      const std::string field = format_write_real(40, n, x);
+      EXPECT_EQ(field.find('E') == std::string::npos, fixed)
+          << "n = " << n << ", value " << x << ": " << field;
+    }
+  }
+}
+
 TEST(FormatFreeReal, ShortestFormThatReadsBack) {
   const struct {
     double value;
@@ -255,6 +308,150 @@ TEST(FormatForms, MeaninglessDescriptorsAreRejected) {
   EXPECT_THROW(format_scientific(0, 3, 1.0), std::invalid_argument);
   EXPECT_THROW(format_write_real(13, 0, 1.0), std::invalid_argument);
   EXPECT_THROW(format_logical(0, true), std::invalid_argument);
+}
+
+// ---- digits checked against a second method ---------------------------------
+
+// The field with its blanks and sign taken off.
+std::string_view unsigned_body(const std::string& field) {
+  std::string_view body(field);
+  body.remove_prefix(body.find_first_not_of(" -"));
+  return body;
+}
+
+// Fw.d of |x| in a field wide enough for the zero before the point, as the
+// standard library's correctly rounded fixed conversion writes it.
+std::string reference_fixed(double x, int decimals) {
+  char buffer[400];
+  char* end =
+      std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x), std::chars_format::fixed,
+                    decimals)
+          .ptr;
+  if (decimals == 0) *end++ = '.';
+  return std::string(buffer, end);
+}
+
+// 1PEw.d of |x| from the standard library's correctly rounded scientific
+// conversion, its exponent rewritten the Fortran way.
+std::string reference_scientific(double x, int decimals) {
+  char buffer[400];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                  std::chars_format::scientific, decimals)
+                        .ptr;
+  const std::string_view text(buffer, static_cast<std::size_t>(end - buffer));
+  const std::size_t e = text.find('e');
+  std::string out(text.substr(0, e));
+  if (decimals == 0) out += '.';
+  int power = 0;
+  std::from_chars(text.data() + e + 2, end, power);
+  const char sign = text[e + 1];
+  char digits[32];
+  if (power <= 99) {
+    std::snprintf(digits, sizeof digits, "E%c%02d", sign, power);
+  } else {
+    std::snprintf(digits, sizeof digits, "%c%03d", sign, power);
+  }
+  return out + digits;
+}
+
+// Values across the whole range of magnitudes, values just beside the
+// decades, and exact ties (m / 2^(d+1) with m odd lies halfway between two
+// numbers of d decimals).
+std::vector<double> sample_values() {
+  std::vector<double> values;
+  std::mt19937_64 random(16);
+  std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+  std::uniform_int_distribution<int> decade(-40, 40);
+  for (int i = 0; i < 20000; ++i) {
+    const double x = mantissa(random) * std::pow(10.0, decade(random));
+    values.push_back(i % 2 == 0 ? x : -x);
+  }
+  for (int p = -30; p <= 30; ++p) {
+    const double decade_value = std::pow(10.0, p);
+    values.push_back(decade_value);
+    values.push_back(std::nextafter(decade_value, 0.0));
+    values.push_back(std::nextafter(decade_value, 1e300));
+    values.push_back(decade_value * 9.99995);
+    values.push_back(decade_value * 0.99999999);
+  }
+  std::uniform_int_distribution<std::int64_t> odd(0, 1 << 30);
+  for (int d = 0; d <= 12; ++d) {
+    for (int i = 0; i < 200; ++i) {
+      values.push_back(std::ldexp(static_cast<double>(2 * odd(random) + 1), -(d + 1)));
+    }
+  }
+  values.push_back(std::numeric_limits<double>::min());
+  values.push_back(std::numeric_limits<double>::denorm_min() * 12345);
+  values.push_back(std::numeric_limits<double>::max());
+  values.push_back(9007199254740993.0);
+  values.push_back(18446744073709551615.0);
+  return values;
+}
+
+TEST(FormatDigits, FixedAndExponentFormsRoundLikeTheCorrectlyRoundedConversion) {
+  const std::vector<double> values = sample_values();
+  for (const double x : values) {
+    for (const int d : {0, 1, 2, 3, 4, 5, 7, 9, 12, 17, 25, 30}) {
+      const std::string field = format_fixed(400, d, x);
+      ASSERT_EQ(unsigned_body(field), reference_fixed(x, d)) << "F400." << d << " of " << x;
+    }
+    for (const int d : {0, 1, 2, 3, 4, 5, 7, 10, 15, 18, 19, 22}) {
+      const std::string field = format_scientific(60, d, x);
+      ASSERT_EQ(unsigned_body(field), reference_scientific(x, d)) << "1PE60." << d << " of " << x;
+      if (d >= 1) {
+        // 0.ddd carries the same d digits as d.dd with one decimal fewer.
+        const std::string reference = reference_scientific(x, d - 1);
+        const std::string e_field = format_exponent(60, d, x);
+        ASSERT_EQ(unsigned_body(e_field).substr(2, static_cast<std::size_t>(d)),
+                  reference.substr(0, 1) + reference.substr(2, static_cast<std::size_t>(d - 1)))
+            << "E60." << d << " of " << x;
+      }
+    }
+  }
+}
+
+TEST(FormatAppend, FormsAreWrittenAfterWhatTheLineHolds) {
+  const struct {
+    const char* name;
+    void (*write)(std::string&);
+    const char* expected;
+  } cases[] = {
+      {"I5", [](std::string& l) { append_integer(l, 5, -42); }, "AB  -42"},
+      {"I3.3", [](std::string& l) { append_integer_zero_filled(l, 3, 7); }, "AB007"},
+      {"F8.2", [](std::string& l) { append_fixed(l, 8, 2, 1.5); }, "AB    1.50"},
+      {"F3.2 too narrow", [](std::string& l) { append_fixed(l, 3, 2, 12.0); }, "AB***"},
+      {"E10.3", [](std::string& l) { append_exponent(l, 10, 3, 12.3); }, "AB 0.123E+02"},
+      {"1PE10.3", [](std::string& l) { append_scientific(l, 10, 3, -12.3); }, "AB-1.230E+01"},
+      {"D10.3", [](std::string& l) { append_d_exponent(l, 10, 3, 12.3); }, "AB 0.123D+02"},
+      {"L2", [](std::string& l) { append_logical(l, 2, true); }, "AB T"},
+      {"write real", [](std::string& l) { append_write_real(l, 13, 5, 123.5); },
+       "AB      123.500"},
+      {"free real", [](std::string& l) { append_free_real(l, 1e-5); }, "AB1E-05"},
+  };
+  for (const auto& c : cases) {
+    std::string line = "AB";
+    c.write(line);
+    EXPECT_EQ(line, c.expected) << c.name;
+  }
+}
+
+TEST(FormatAppend, ALineWithRoomTakesItsNumbersWithoutAllocating) {
+  std::string line;
+  line.reserve(4096);
+  const double values[] = {0.0, -0.0, 1.5, -123.456, 0.0012, 9.9996, 1e100, 5e-310, 1e-60,
+                           2.5e7, std::numeric_limits<double>::infinity()};
+  const long before = allocations.load();
+  for (const double x : values) {
+    append_integer(line, 6, static_cast<long long>(x < 1e18 && x > -1e18 ? x : 0));
+    append_fixed(line, 14, 3, x);
+    append_exponent(line, 12, 4, x);
+    append_scientific(line, 13, 5, x);
+    append_d_exponent(line, 12, 4, x);
+    append_write_real(line, 13, 5, x);
+    append_free_real(line, x);
+    line.clear();
+  }
+  EXPECT_EQ(allocations.load() - before, 0);
 }
 
 }  // namespace
