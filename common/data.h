@@ -28,6 +28,7 @@ struct Control {
   double HINC = 0.0, DEFMAX = 0.0, DEFTOL = 0.0, XEXC = 0.0, WSTRIP = 0.0, HWALL = 0.0;
   int MAXIT = 0;
   std::vector<SpecifiedPoint> points;  // NSDS records
+  int record_1_line = 0, record_2_line = 0;  // input lines where the control records end
   bool operator==(const Control&) const = default;
 };
 
@@ -153,6 +154,7 @@ struct Stations {
   double h = 0.0;   // HINC
   double length = 0.0;  // N * h
   StationArray EI, Q, S, T, R, P;
+  std::string first_beyond_end;  // the first row that put data below the wall, for its message
   bool operator==(const Stations&) const = default;
 };
 
@@ -266,6 +268,7 @@ struct PressureProfile {
 
 struct PyCurve {
   int FROM = 0, TO = 0, CONTD = 0, n = 0;
+  int line = 0;  // input line of its header, for messages (0 when not known)
   std::array<double, 34> y{}, p{};  // p per station (times HINC)
   bool operator==(const PyCurve&) const = default;
 };

@@ -2,15 +2,27 @@
 // The three ways a run ends early. Only the driver and the entry point catch them.
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace lumbor::common {
 
 // An input check failed: the driver writes two empty lines, five blanks and the
-// message (then `trailing_empty_lines` empty lines) and ends the run normally.
+// message, the detail line when there is one (five blanks and the text: what
+// was wrong and where), then `trailing_empty_lines` empty lines, and ends the
+// run normally.
 struct InputError : std::runtime_error {
-  explicit InputError(const std::string& message, int empty_lines_after = 0)
-      : std::runtime_error(message), trailing_empty_lines(empty_lines_after) {}
+  explicit InputError(const std::string& message, int empty_lines_after = 0,
+                      std::string detail_line = "")
+      : std::runtime_error(message),
+        trailing_empty_lines(empty_lines_after),
+        detail(std::move(detail_line)) {}
   int trailing_empty_lines;
+  std::string detail;
+
+  // The message and its detail on one line, for the console.
+  std::string full_text() const {
+    return detail.empty() ? std::string(what()) : std::string(what()) + ": " + detail;
+  }
 };
 
 // A negative count: the run ends normally without a message.
@@ -22,7 +34,23 @@ struct Stop {
   std::string code;
 };
 
-inline InputError too_much_data() { return InputError("TOO MUCH DATA FOR AVAILABLE STORAGE", 2); }
-inline InputError stations_not_in_order() { return InputError("ERROR STOP -- STATIONS NOT IN ORDER"); }
+// The storage message of a table that holds more than its capacity; `detail`
+// names the table, the count, the limit and the input line.
+inline InputError too_much_data(std::string detail) {
+  return InputError("TOO MUCH DATA FOR AVAILABLE STORAGE", 2, std::move(detail));
+}
+// "20 TIE BACKS GIVEN (NTIE AT LINE 2), STORAGE HOLDS 20" and the like.
+inline InputError too_much_data(const std::string& what, long long count, long long limit,
+                                const std::string& where) {
+  return too_much_data(std::to_string(count) + " " + what + " GIVEN" + where +
+                       ", STORAGE HOLDS " + std::to_string(limit));
+}
+inline std::string at_line(int line) { return " AT LINE " + std::to_string(line); }
+
+// A range or a station sequence that runs backwards; `detail` names the row or
+// the stations and the input line.
+inline InputError stations_not_in_order(std::string detail) {
+  return InputError("ERROR STOP -- STATIONS NOT IN ORDER", 0, std::move(detail));
+}
 
 }  // namespace lumbor::common

@@ -91,10 +91,11 @@ int Run::execute() {
     } catch (const common::InputError& error) {
       report_.empty_lines(2);
       report_.line("     " + std::string(error.what()));
+      if (!error.detail.empty()) report_.line("     " + error.detail);
       report_.empty_lines(error.trailing_empty_lines);
       data_.solution.valid = false;
       end_ = RunEnd::InputError;
-      end_text_ = error.what();
+      end_text_ = error.full_text();
     } catch (const common::EndOfRun&) {
       data_.solution.valid = false;
       end_ = RunEnd::NegativeCount;

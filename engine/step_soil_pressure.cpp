@@ -84,7 +84,7 @@ void soil_and_pressure_step(Problem& problem) {
 
   const pressure::EarthPressureOption option = pressure::earth_pressure_option(control.KEP);
 
-  input::read_modification_factors(problem.reader, control.NPYMOD, soil);
+  input::read_modification_factors(problem.reader, control.NPYMOD, soil, control.record_1_line);
   // The host's earth-pressure graph learns that there is none; a negative
   // option reads as 0 does but is not announced.
   if (option == pressure::EarthPressureOption::None) {

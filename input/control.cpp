@@ -18,6 +18,12 @@ void labelled(common::ReportWriter& report, std::string label) {
 void read_control_record_1(common::FreeReader& reader, common::Control& c) {
   reader.read(c.IUNIT, c.NSDS, c.NWSEC, c.NCSEC, c.NPYMOD, c.KEP, c.KPYOP, c.NPYU, c.NSTAGE,
               c.NNLEI, c.NTIE, c.KHINGE);
+  c.record_1_line = reader.line_number();
+}
+
+std::string count_place(const char* name, const common::Control& c) {
+  return " (" + std::string(name) + " OF CONTROL RECORD 1" + common::at_line(c.record_1_line) +
+         ")";
 }
 
 void echo_control_record_1(common::ReportWriter& report, const common::Control& c) {
@@ -53,6 +59,7 @@ void read_control_record_2(common::FreeReader& reader, common::ReportWriter& rep
   reader.read(c.NINC, c.HINC, c.DEFMAX, c.DEFTOL, c.XEXC, c.WSTRIP, c.HWALL, c.MAXIT, unused9,
               unused10);
   const int record_line = reader.line_number();
+  c.record_2_line = record_line;
   report.empty_lines(1);
   labelled(report, "HEIGHT OF WALL");
   report.fixed(10, 3, units.shown_depth(c.HWALL)).text(units.depth).end_line();
@@ -110,14 +117,23 @@ void read_specified_deflections(common::FreeReader& reader, common::ReportWriter
   report.empty_lines(1);
   report.line("          STA      CASE       DEFLECTION        SLOPE");
   report.blanks(33).text(units.length_short).blanks(14).text("RAD").end_line();
-  if (c.NSDS > common::kMaxSpecifiedPoints) throw common::too_much_data();
+  if (c.NSDS > common::kMaxSpecifiedPoints) {
+    throw common::too_much_data("SPECIFIED DEFLECTIONS AND SLOPES", c.NSDS,
+                                common::kMaxSpecifiedPoints, count_place("NSDS", c));
+  }
 
   for (int k = 0; k < c.NSDS; ++k) {
     common::SpecifiedPoint p;
     reader.read(p.KASE, p.ISTA, p.DEFL, p.SLOPE);
     c.points.push_back(p);
     const int lowest = k == 0 ? -1 : c.points[static_cast<std::size_t>(k - 1)].ISTA;
-    if (p.ISTA < lowest) throw common::stations_not_in_order();
+    if (p.ISTA < lowest) {
+      throw common::stations_not_in_order(
+          "SPECIFIED POINT " + std::to_string(k + 1) + " AT STATION " + std::to_string(p.ISTA) +
+          (k == 0 ? std::string(" IS ABOVE STATION -1")
+                  : " FOLLOWS STATION " + std::to_string(lowest)) +
+          common::at_line(reader.line_number()));
+    }
     report.blanks(10).integer(3, p.ISTA).blanks(7).integer(2, p.KASE);
     if (p.KASE <= 1) {
       report.blanks(8).exponent(10, 3, p.DEFL).blanks(9).text("NONE");

@@ -1,6 +1,8 @@
 #pragma once
 // The title, the two control records and the specified deflections and slopes
 // that open every problem, with their echo.
+#include <string>
+
 #include "common/data.h"
 #include "common/free_reader.h"
 #include "common/report_writer.h"
@@ -10,6 +12,10 @@ namespace lumbor::input {
 
 // Control record 1: twelve integers.
 void read_control_record_1(common::FreeReader& reader, common::Control& control);
+
+// Where a count of control record 1 was given, for the messages of the tables
+// it sizes: " (NTIE OF CONTROL RECORD 1 AT LINE 2)".
+std::string count_place(const char* name, const common::Control& control);
 
 // "PROGRAM CONTROL PARAMETERS" and the eight counts and flags.
 void echo_control_record_1(common::ReportWriter& report, const common::Control& control);

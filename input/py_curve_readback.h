@@ -52,7 +52,10 @@ void read_back_py_curves(Reader& file, common::ReportWriter& report, std::ostrea
   const bool head_plotted = control.KEP != 4;
   common::FreeLine(plot).integer(control.IUNIT).integer(head_plotted ? N : N - user_count).end();
   // The curve table holds 200 curves.
-  if (N > common::kMaxCurves) throw common::too_much_data();
+  if (N > common::kMaxCurves) {
+    throw common::too_much_data("P-Y CURVES IN THE P-Y CURVE FILE", N, common::kMaxCurves,
+                                common::at_line(file.line_number()));
+  }
   if (N < 0) throw common::EndOfRun{};
   curves.table.clear();
   if (N == 0) {

@@ -1,5 +1,6 @@
 #include "input/py_curves.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "common/errors.h"
 #include "common/limits.h"
 #include "common/range_row.h"
+#include "input/control.h"
 
 namespace lumbor::input {
 namespace {
@@ -33,16 +35,33 @@ void write_heading(common::ReportWriter& report) {
   report.empty_lines(1);
 }
 
-// Reads a header and checks its point count against the curve table.
-void read_header(common::FreeReader& reader, common::Curves& curves, int index,
-                 CurveHeader& header) {
+// Reads a header and checks its point count against the curve table and its
+// station against the wall: a curve elsewhere would be dropped without a word.
+// Returns the input line of the header.
+int read_header(common::FreeReader& reader, const common::Control& control,
+                common::Curves& curves, int index, CurveHeader& header) {
   reader.read(header.IPYSTA, header.NPYPT, curves.PMULT, curves.YMULT);
-  if (header.NPYPT > common::kMaxCurvePoints) throw common::too_much_data();
-  if (header.NPYPT < 2) {
-    throw common::InputError(
-        "ERROR -- " + curve_name(index, header.IPYSTA) + " HAS " + std::to_string(header.NPYPT) +
-        " POINTS: AT LEAST 2 ARE NEEDED AT LINE " + std::to_string(reader.line_number()));
+  const int line = reader.line_number();
+  const std::string where = common::at_line(line);
+  if (header.NPYPT > common::kMaxCurvePoints) {
+    throw common::too_much_data("POINTS OF " + curve_name(index, header.IPYSTA), header.NPYPT,
+                                common::kMaxCurvePoints, where);
   }
+  if (header.NPYPT < 2) {
+    throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) + " HAS " +
+                             std::to_string(header.NPYPT) + " POINTS: AT LEAST 2 ARE NEEDED" +
+                             where);
+  }
+  if (control.NWSEC <= 0) {
+    throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) +
+                             " ACTS ON A WALL WITHOUT WALL SECTIONS" + where);
+  }
+  if (header.IPYSTA < -1 || header.IPYSTA > control.NINC + 1) {
+    throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) +
+                             " LIES OUTSIDE THE WALL, STATIONS -1 TO " +
+                             std::to_string(control.NINC + 1) + where);
+  }
+  return line;
 }
 
 // The row shows FROM and TO for a curve standing alone, FROM only for the
@@ -113,7 +132,9 @@ void read_user_curves_only(common::FreeReader& reader, common::ReportWriter& rep
   write_heading(report);
   // The heading admits 400 curves; the curve table holds 200.
   if (control.NPYU > common::kMaxCurvesOnRead || control.NPYU > common::kMaxCurves) {
-    throw common::too_much_data();
+    throw common::too_much_data("USER P-Y CURVES", control.NPYU,
+                                std::min(common::kMaxCurvesOnRead, common::kMaxCurves),
+                                count_place("NPYU", control));
   }
   common::FreeLine(plot).integer(control.IUNIT).integer(control.NPYU).end();
   curves.table.clear();
@@ -121,7 +142,7 @@ void read_user_curves_only(common::FreeReader& reader, common::ReportWriter& rep
   std::vector<double> y, p;
   int previous = 0;
   for (int i = 1; i <= control.NPYU; ++i) {
-    read_header(reader, curves, i, header);
+    const int line = read_header(reader, control, curves, i, header);
     common::FreeLine(plot).integer(header.IPYSTA).integer(header.NPYPT).end();
     const int contd = continuation_flag(header.IPYSTA, control.HINC, control.XEXC);
     report.empty_lines(2);
@@ -134,6 +155,7 @@ void read_user_curves_only(common::FreeReader& reader, common::ReportWriter& rep
     curve.FROM = curve.TO = header.IPYSTA;
     curve.CONTD = contd;
     curve.n = header.NPYPT;
+    curve.line = line;
     for (std::size_t k = 0; k < y.size(); ++k) {
       curve.y[k] = y[k];
       curve.p[k] = p[k] * control.HINC;
@@ -148,11 +170,14 @@ void read_user_curves_for_generation(common::FreeReader& reader, common::ReportW
                                      const common::Control& control,
                                      const common::UnitSystem& units, common::Curves& curves) {
   write_heading(report);
-  if (control.NPYU > common::kMaxCurves) throw common::too_much_data();
+  if (control.NPYU > common::kMaxCurves) {
+    throw common::too_much_data("USER P-Y CURVES", control.NPYU, common::kMaxCurves,
+                                count_place("NPYU", control));
+  }
   curves.user_for_generation.clear();
   CurveHeader header;
   for (int i = 1; i <= control.NPYU; ++i) {
-    read_header(reader, curves, i, header);
+    read_header(reader, control, curves, i, header);
     // The row shows the flag the depth test gives, as for curves used alone.
     const int contd = continuation_flag(header.IPYSTA, control.HINC, control.XEXC);
     report.empty_lines(2);

@@ -7,10 +7,15 @@
 
 namespace lumbor::input {
 
-void read_modification_factors(common::FreeReader& reader, int NPYMOD, common::Soil& soil) {
+void read_modification_factors(common::FreeReader& reader, int NPYMOD, common::Soil& soil,
+                               int count_line) {
   soil.modifications.clear();
   if (NPYMOD <= 0) return;
-  if (NPYMOD > common::kMaxModificationRows) throw common::too_much_data();
+  if (NPYMOD > common::kMaxModificationRows) {
+    throw common::too_much_data("P-Y MODIFICATION FACTORS", NPYMOD, common::kMaxModificationRows,
+                                " (NPYMOD OF CONTROL RECORD 1" +
+                                    (count_line > 0 ? common::at_line(count_line) : "") + ")");
+  }
   reader.read(soil.KPYMOD);
   soil.modifications.reserve(static_cast<std::size_t>(NPYMOD));
   for (int i = 0; i < NPYMOD; ++i) {
@@ -28,7 +33,10 @@ void read_soil_data(common::FreeReader& reader, const common::UnitSystem& units,
 
   int NSUR = 0;
   reader.read(NSUR);
-  if (NSUR > common::kMaxSurchargeRows) throw common::too_much_data();
+  if (NSUR > common::kMaxSurchargeRows) {
+    throw common::too_much_data("SURCHARGE ROWS", NSUR, common::kMaxSurchargeRows,
+                                common::at_line(reader.line_number()));
+  }
   soil.surcharges.clear();
   for (int i = 1; i <= NSUR; ++i) {
     common::SurchargeRow row;
@@ -47,7 +55,10 @@ void read_soil_data(common::FreeReader& reader, const common::UnitSystem& units,
 
   int NLAY = 0;
   reader.read(NLAY, soil.KSTAT, soil.NCYC);
-  if (NLAY > common::kMaxSoilLayers) throw common::too_much_data();
+  if (NLAY > common::kMaxSoilLayers) {
+    throw common::too_much_data("SOIL LAYERS", NLAY, common::kMaxSoilLayers,
+                                common::at_line(reader.line_number()));
+  }
   soil.NLAY = NLAY > 0 ? NLAY : 0;
   soil.layers.assign(static_cast<std::size_t>(soil.NLAY), common::SoilLayer{});
   for (common::SoilLayer& layer : soil.layers) {

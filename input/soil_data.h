@@ -12,8 +12,9 @@ namespace lumbor::input {
 
 // The flag KPYMOD and NPYMOD rows of depth, p-multiplier and y-multiplier. A
 // count of 0 or less reads nothing; more rows than the table holds are refused
-// before any is stored.
-void read_modification_factors(common::FreeReader& reader, int NPYMOD, common::Soil& soil);
+// before any is stored, naming `count_line`, the input line of NPYMOD, when known.
+void read_modification_factors(common::FreeReader& reader, int NPYMOD, common::Soil& soil,
+                               int count_line = 0);
 
 // The wall and water record, the surcharge record, the surcharge table and the
 // soil layers. The distances of a surcharge row are stored in internal length

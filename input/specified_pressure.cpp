@@ -34,7 +34,10 @@ void read_specified_pressure(common::FreeReader& reader, common::ReportWriter& r
                              std::to_string(n) + " IS NEGATIVE AT LINE " +
                              std::to_string(reader.line_number()));
   }
-  if (n > common::kMaxPressureRows) throw common::too_much_data();
+  if (n > common::kMaxPressureRows) {
+    throw common::too_much_data("SPECIFIED EARTH PRESSURE ROWS", n, common::kMaxPressureRows,
+                                common::at_line(reader.line_number()));
+  }
   profile.records.reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     double depth = 0.0, pressure = 0.0;

@@ -24,7 +24,10 @@ void read_load_table(common::FreeReader& reader, const LoadTableHandlers& handle
   int nload = 0;
   reader.read(nload);
   refuse_negative(nload, "LOAD RECORDS");
-  if (nload > common::kMaxLoadRows) throw common::too_much_data();
+  if (nload > common::kMaxLoadRows) {
+    throw common::too_much_data("LOAD ROWS", nload, common::kMaxLoadRows,
+                                common::at_line(reader.line_number()));
+  }
   handlers.on_count(nload);
   common::LoadRow row;
   for (int k = 1; k <= nload; ++k) {
@@ -33,14 +36,18 @@ void read_load_table(common::FreeReader& reader, const LoadTableHandlers& handle
   }
 }
 
-void read_support_table(common::FreeReader& reader, int ntie,
-                        const SupportTableHandlers& handlers) {
+void read_support_table(common::FreeReader& reader, int ntie, const SupportTableHandlers& handlers,
+                        const std::string& ntie_place) {
   int nrest = 0;
   reader.read(nrest);
   refuse_negative(nrest, "RESTRAINT RECORDS");
   refuse_negative(ntie, "TIE BACKS");
-  if (nrest > common::kMaxRestraints || ntie > common::kMaxTieBacks) {
-    throw common::too_much_data();
+  if (nrest > common::kMaxRestraints) {
+    throw common::too_much_data("RESTRAINT ROWS", nrest, common::kMaxRestraints,
+                                common::at_line(reader.line_number()));
+  }
+  if (ntie > common::kMaxTieBacks) {
+    throw common::too_much_data("TIE BACKS", ntie, common::kMaxTieBacks, ntie_place);
   }
   handlers.on_count(nrest);
   common::RestraintRow restraint;

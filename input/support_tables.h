@@ -3,6 +3,7 @@
 // records (support table). Each record is handed on before the next is read,
 // so that it is spread over the stations, and echoed, in the order of the file.
 #include <functional>
+#include <string>
 
 #include "common/data.h"
 #include "common/free_reader.h"
@@ -28,7 +29,8 @@ struct SupportTableHandlers {
 // Reads NREST, then NREST restraint records (IFROM, ITO, KONT, S, R) and `ntie`
 // tie-back records (XTB, ATB, ETB, LTB, ANGTB, STB, PTB). Negative counts are
 // input errors; more than 20 restraints or 20 tie backs are too much data, found
-// when NREST is read.
-void read_support_table(common::FreeReader& reader, int ntie, const SupportTableHandlers& handlers);
+// when NREST is read; `ntie_place` says where NTIE was given, for that message.
+void read_support_table(common::FreeReader& reader, int ntie, const SupportTableHandlers& handlers,
+                        const std::string& ntie_place = "");
 
 }  // namespace lumbor::input

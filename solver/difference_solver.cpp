@@ -35,7 +35,11 @@ void check_points(int n, std::span<const common::SpecifiedPoint> points) {
       throw common::InputError("ERROR -- SLOPE SPECIFIED AT STATION " + s + " (POINT " + k +
                                ") CANNOT BE HELD");
     }
-    if (i > 0 && p.ISTA < points[i - 1].ISTA) throw common::stations_not_in_order();
+    if (i > 0 && p.ISTA < points[i - 1].ISTA) {
+      throw common::stations_not_in_order("SPECIFIED POINT " + k + " AT STATION " + s +
+                                          " FOLLOWS STATION " +
+                                          std::to_string(points[i - 1].ISTA));
+    }
   }
 }
 
@@ -46,7 +50,9 @@ void DifferenceSolver::prepare(int n, double h, std::span<const common::Specifie
     throw common::InputError("ERROR -- NUMBER OF INCREMENTS " + std::to_string(n) +
                              " IS NOT POSITIVE");
   }
-  if (n > common::kMaxIncrements) throw common::too_much_data();
+  if (n > common::kMaxIncrements) {
+    throw common::too_much_data("INCREMENTS", n, common::kMaxIncrements, "");
+  }
   if (!(h > 0.0) || !std::isfinite(h)) {
     throw common::InputError("ERROR -- INCREMENT LENGTH IS NOT POSITIVE");
   }

@@ -24,6 +24,17 @@ constexpr int kIterationsBeforeRelaxation = 40;
 // leave (0, 1): the factors start again there.
 constexpr int kRelaxationCycle = 127;
 
+// The curve at `lower` reaches above the station `a` where its pair begins.
+common::InputError curve_out_of_order(std::span<const common::PyCurve> curves, int upper,
+                                      int lower, int a) {
+  const common::PyCurve& c = curves[static_cast<std::size_t>(lower)];
+  std::string detail = "P-Y CURVE " + std::to_string(lower + 1) + " AT STATION " +
+                       std::to_string(c.TO) + " FOLLOWS P-Y CURVE " + std::to_string(upper + 1) +
+                       " AT STATION " + std::to_string(a);
+  if (c.line > 0) detail += common::at_line(c.line);
+  return common::stations_not_in_order(detail);
+}
+
 double deflection_or_zero(const common::StationArray& w, int s) { return w.holds(s) ? w[s] : 0.0; }
 
 void add_values(const CurveValues& v, double factor, double h, int i, common::StationArray& Qw,
@@ -89,14 +100,14 @@ std::vector<CurvePair> pair_curves(std::span<const common::PyCurve> curves) {
     const int a = chained ? chain_station : upper.FROM;
     chained = false;
     if (upper.CONTD == 0) {
-      if (upper.TO < a) throw common::stations_not_in_order();
+      if (upper.TO < a) throw curve_out_of_order(curves, i - 1, i, a);
       pairs.push_back({i, i, a, upper.TO});
       ++i;
       continue;
     }
     if (i + 1 >= count) break;  // a continued last curve has nothing to pair with
     const common::PyCurve& lower = curves[static_cast<std::size_t>(i) + 1];
-    if (lower.TO < a) throw common::stations_not_in_order();
+    if (lower.TO < a) throw curve_out_of_order(curves, i, i + 1, a);
     pairs.push_back({i, i + 1, a, lower.TO});
     if (lower.CONTD != 0) {
       // The chain goes on: the lower curve opens the next pair from its own station.

@@ -17,8 +17,12 @@ double interpolated(int a, int b, double va, double vb, int i) {
 
 }  // namespace
 
+std::string segment_text(int a, int b) {
+  return "SEGMENT FROM STATION " + std::to_string(a) + " TO STATION " + std::to_string(b);
+}
+
 void distribute_segment(common::StationArray& array, int a, int b, double va, double vb) {
-  if (b < a) throw common::stations_not_in_order();
+  if (b < a) throw common::stations_not_in_order(segment_text(a, b));
   if (!array.holds(a) || !array.holds(b)) {
     throw std::out_of_range("segment " + std::to_string(a) + " .. " + std::to_string(b) +
                             " lies beyond the station array");
@@ -46,7 +50,7 @@ RowCase RangeChain::apply(const RangeRow& row, std::span<const double> values,
     // Check the order before touching any array, so that a refused row leaves
     // no partial distribution behind.
     const int a = c == RowCase::kStandalone ? row.from : start_station_;
-    if (row.to < a) throw common::stations_not_in_order();
+    if (row.to < a) throw common::stations_not_in_order(segment_text(a, row.to));
     for (std::size_t j = 0; j < values.size(); ++j) {
       const double va = c == RowCase::kStandalone ? values[j] : start_values_[j];
       distribute_segment(*arrays[j], a, row.to, va, values[j]);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <string>
 
 #include "common/range_row.h"
 #include "common/station_array.h"
@@ -20,6 +21,9 @@ void distribute_segment(common::StationArray& array, int a, int b, double va, do
 
 using common::RangeRow;
 using common::RowCase;
+
+// "SEGMENT FROM STATION a TO STATION b", the detail of a segment out of order.
+std::string segment_text(int a, int b);
 
 // The chaining state of one range table: the CONTD of the row before and the
 // remembered start of a chain. A new table starts with a new object (the row

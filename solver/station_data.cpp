@@ -4,6 +4,8 @@
 #include <array>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 #include <string>
 
 #include "common/columns.h"
@@ -22,6 +24,29 @@ constexpr common::Column kRangeRowValues[] = {common::integer(3),        common:
 
 std::string numbered(const char* what, int k) {
   return std::string(what) + " " + std::to_string(k);
+}
+
+// The first value below the wall that the check refuses: its array, station and value.
+struct BelowWall {
+  const char* array = nullptr;
+  int station = 0;
+  double value = 0.0;
+};
+
+BelowWall first_below_wall(const common::Stations& st) {
+  const int n = st.N;
+  const std::pair<const char*, const common::StationArray*> checked[] = {
+      {"EI", &st.EI}, {"Q", &st.Q}, {"S", &st.S}, {"T", &st.T}, {"R", &st.R}, {"P", &st.P}};
+  // Station N+1 carries every array; station N+2 only those of the outer stencil terms.
+  for (int s = n + 1; s <= n + 2; ++s) {
+    for (const auto& [name, array] : checked) {
+      const bool outer = array == &st.EI || array == &st.T || array == &st.R || array == &st.P;
+      if (s == n + 2 && !outer) continue;
+      // Each value on its own: values of opposite sign must not pass by cancelling.
+      if (array->holds(s) && (*array)[s] != 0.0) return {name, s, (*array)[s]};
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -53,18 +78,38 @@ void StationDataBuilder::write_heading() {
   report_.blanks(4).text(u.force).end_line();
 }
 
+std::string StationDataBuilder::where() const {
+  return line_ > 0 ? common::at_line(line_) : std::string();
+}
+
+RowCase StationDataBuilder::apply_row(const RangeRow& row, std::span<const double> values,
+                                      std::span<common::StationArray* const> arrays,
+                                      const std::string& what) {
+  RowCase c{};
+  try {
+    c = chain_.apply(row, values, arrays);
+  } catch (const common::InputError& e) {
+    throw common::stations_not_in_order(what + ": " + e.detail + where());
+  }
+  common::Stations& st = data_.stations;
+  if (st.first_beyond_end.empty() && first_below_wall(st).array != nullptr) {
+    st.first_beyond_end = what + where();
+  }
+  return c;
+}
+
 void StationDataBuilder::check_station(int s, const std::string& what) const {
   const common::Stations& st = data_.stations;
   if (!st.EI.holds(s)) {
     throw common::InputError("ERROR -- " + what + " REACHES STATION " + std::to_string(s) +
-                             " OUTSIDE -3 TO " + std::to_string(st.N + 3));
+                             " OUTSIDE -3 TO " + std::to_string(st.N + 3) + where());
   }
 }
 
 int StationDataBuilder::checked_contd(int kont, const std::string& what) const {
   if (kont != 1 && kont != 2) {
     throw common::InputError("ERROR -- " + what + ": CONTINUATION CODE KONT " +
-                             std::to_string(kont) + " MUST BE 1 OR 2");
+                             std::to_string(kont) + " MUST BE 1 OR 2" + where());
   }
   return kont - 1;
 }
@@ -120,10 +165,10 @@ void StationDataBuilder::apply_wall_sections() {
 
     const RangeRow top_row{top, top, 1};
     const std::array<double, 1> top_value = {cs.EI_top};
-    echo_row(chain_.apply(top_row, top_value, arrays), top_row, {cs.EI_top, 0, 0, 0, 0, 0});
+    echo_row(apply_row(top_row, top_value, arrays, what), top_row, {cs.EI_top, 0, 0, 0, 0, 0});
     const RangeRow bottom_row{bottom, bottom, 0};
     const std::array<double, 1> bottom_value = {cs.EI_bot};
-    echo_row(chain_.apply(bottom_row, bottom_value, arrays), bottom_row,
+    echo_row(apply_row(bottom_row, bottom_value, arrays, what), bottom_row,
              {cs.EI_bot, 0, 0, 0, 0, 0});
   }
 }
@@ -142,13 +187,13 @@ void StationDataBuilder::apply_load_row(int k, const common::LoadRow& r) {
   // The axial load acts on the stations with the sign opposite to the input.
   const std::array<double, 3> values = {r.Q, r.T, -r.P};
   const std::array<common::StationArray*, 3> arrays = {&st.Q, &st.T, &st.P};
-  const RowCase c = chain_.apply(row, values, arrays);
+  const RowCase c = apply_row(row, values, arrays, what);
   if (r.T != 0.0) data_.supports.couples.push_back({r.IFROM, r.T / (2.0 * st.h)});
   set_support_depths(k, nload_, row);
   echo_row(c, row, {st.EI[row.from], r.Q, 0, r.T, 0, r.P});
   if (k == nload_ && chain_.open()) {
     throw common::InputError("ERROR -- " + what +
-                             " CONTINUES TO A NEXT ROW, BUT IT IS THE LAST LOAD ROW");
+                             " CONTINUES TO A NEXT ROW, BUT IT IS THE LAST LOAD ROW" + where());
   }
 }
 
@@ -162,14 +207,14 @@ void StationDataBuilder::apply_restraint_row(int k, const common::RestraintRow& 
   common::Stations& st = data_.stations;
   const std::string what = numbered("RESTRAINT ROW", k);
   if (data_.supports.restraints.size() >= static_cast<std::size_t>(common::kMaxRestraints)) {
-    throw common::too_much_data();
+    throw common::too_much_data("RESTRAINT ROWS", k, common::kMaxRestraints, where());
   }
   const RangeRow row{r.IFROM, r.ITO, checked_contd(r.KONT, what)};
   check_station(row.from, what);
   check_station(row.to, what);
   const std::array<double, 2> values = {r.S, r.R};
   const std::array<common::StationArray*, 2> arrays = {&st.S, &st.R};
-  const RowCase c = chain_.apply(row, values, arrays);
+  const RowCase c = apply_row(row, values, arrays, what);
   data_.supports.restraints.push_back(r);
   set_support_depths(k, data_.supports.support_count, row);
   echo_row(c, row, {st.EI[row.from], 0, r.S, 0, r.R, 0});
@@ -177,37 +222,40 @@ void StationDataBuilder::apply_restraint_row(int k, const common::RestraintRow& 
   // the restraint into it; with no tie backs it would be lost.
   if (k == nrest_ && chain_.open()) {
     throw common::InputError("ERROR -- " + what +
-                             " CONTINUES TO A NEXT ROW, BUT IT IS THE LAST RESTRAINT ROW");
+                             " CONTINUES TO A NEXT ROW, BUT IT IS THE LAST RESTRAINT ROW" +
+                             where());
   }
 }
 
 void StationDataBuilder::apply_tie_back(int k, const common::TieBack& tb) {
   common::Stations& st = data_.stations;
   if (data_.supports.tie_backs.size() >= static_cast<std::size_t>(common::kMaxTieBacks)) {
-    throw common::too_much_data();
+    throw common::too_much_data("TIE BACKS", k, common::kMaxTieBacks, where());
   }
   if (!st.EI.holds(tb.station)) {
     throw common::InputError("ERROR -- TIE BACK " + std::to_string(k) + " AT STATION " +
                              std::to_string(tb.station) + " OUTSIDE -3 TO " +
-                             std::to_string(st.N + 3));
+                             std::to_string(st.N + 3) + where());
   }
   const RangeRow row{tb.station, tb.station, 0};
   const std::array<double, 2> values = {tb.spring, tb.load};
   const std::array<common::StationArray*, 2> arrays = {&st.S, &st.Q};
-  const RowCase c = chain_.apply(row, values, arrays);
+  const RowCase c = apply_row(row, values, arrays, numbered("TIE BACK", k));
   data_.supports.tie_backs.push_back(tb);
   set_support_depths(nrest_ + k, data_.supports.support_count, row);
   echo_row(c, row, {st.EI[row.from], tb.load, tb.spring, 0, 0, 0});
 }
 
 void check_below_wall(const common::Stations& st) {
-  const int n = st.N;
-  const double below[] = {st.EI[n + 1], st.Q[n + 1],  st.S[n + 1], st.T[n + 1], st.R[n + 1],
-                          st.P[n + 1],  st.EI[n + 2], st.T[n + 2], st.R[n + 2], st.P[n + 2]};
-  // Each value on its own: values of opposite sign must not pass by cancelling.
-  for (double v : below) {
-    if (v != 0.0) throw common::InputError("ERROR -- NON-ZERO TABLE 4 DATA BEYOND END");
-  }
+  const BelowWall below = first_below_wall(st);
+  if (below.array == nullptr) return;
+  char value[32];
+  std::snprintf(value, sizeof value, "%.3E", below.value);
+  std::string detail = std::string(below.array) + " = " + value + " AT STATION " +
+                       std::to_string(below.station) + ", BELOW THE WALL BOTTOM AT STATION " +
+                       std::to_string(st.N);
+  if (!st.first_beyond_end.empty()) detail += ", PUT THERE BY " + st.first_beyond_end;
+  throw common::InputError("ERROR -- NON-ZERO TABLE 4 DATA BEYOND END", 0, detail);
 }
 
 }  // namespace lumbor::solver

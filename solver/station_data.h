@@ -4,6 +4,7 @@
 // S, T, R and P as they are read, each row echoed as it is applied; and the
 // check that nothing was put below the wall.
 #include <array>
+#include <span>
 #include <string>
 
 #include "common/data.h"
@@ -39,11 +40,19 @@ class StationDataBuilder {
   void apply_restraint_row(int k, const common::RestraintRow& row);
   void apply_tie_back(int k, const common::TieBack& tie_back);
 
+  // The input line of the row about to be applied, named in its messages.
+  void set_input_line(int line) { line_ = line; }
+
  private:
   void check_station(int s, const std::string& what) const;
   int checked_contd(int kont, const std::string& what) const;
   void set_support_depths(int k, int last, const RangeRow& row);
   void echo_row(RowCase c, const RangeRow& row, const std::array<double, 6>& values);
+  // Applies a row to the chain; a segment out of order is refused naming the row.
+  RowCase apply_row(const RangeRow& row, std::span<const double> values,
+                    std::span<common::StationArray* const> arrays, const std::string& what);
+  // " AT LINE n" when the input line is known.
+  std::string where() const;
 
   common::Data& data_;
   common::ReportWriter& report_;
@@ -51,11 +60,13 @@ class StationDataBuilder {
   RangeChain chain_;  // the table being applied
   int nload_ = 0;
   int nrest_ = 0;
+  int line_ = 0;
 };
 
 // Nothing may lie below the wall: EI, Q, S, T, R and P at station N+1 and EI, T,
 // R and P at station N+2 must all be zero, else common::InputError
-// "ERROR -- NON-ZERO TABLE 4 DATA BEYOND END".
+// "ERROR -- NON-ZERO TABLE 4 DATA BEYOND END", its detail naming the value, the
+// station and the row that put it there.
 void check_below_wall(const common::Stations& stations);
 
 }  // namespace lumbor::solver

@@ -19,21 +19,22 @@ constexpr common::Column kTieBackDataRow[] = {common::blanks(6),         common:
 
 }  // namespace
 common::TieBack derive_tie_back(const common::TieBack& input, int k,
-                                const common::UnitSystem& units, double h, double wstrip) {
+                                const common::UnitSystem& units, double h, double wstrip,
+                                int line) {
+  const std::string where = line > 0 ? common::at_line(line) : std::string();
+  const auto refuse = [&](const char* fault) {
+    throw common::InputError("ERROR -- TIE BACK " + std::to_string(k) + ": " + fault + where);
+  };
   // A tendon without length, anchors without spacing, or a vertical tendon give
   // no finite horizontal spring; the force results would divide by cos(90 deg).
-  const bool usable = input.LTB > 0.0 && input.STB > 0.0 && std::abs(input.ANGTB) < 90.0;
-  if (!usable) {
-    throw common::InputError("ERROR -- TIE BACK " + std::to_string(k) +
-                             ": UNBONDED LENGTH AND ANCHOR SPACING MUST BE ABOVE ZERO AND THE"
-                             " ANGLE BELOW 90 DEGREES");
+  if (!(input.LTB > 0.0)) refuse("ITS UNBONDED LENGTH MUST BE ABOVE ZERO");
+  if (!(input.STB > 0.0)) refuse("ITS ANCHOR SPACING MUST BE ABOVE ZERO");
+  if (!(std::abs(input.ANGTB) < 90.0)) {
+    refuse("ITS HORIZONTAL ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES");
   }
   // The force per tie back is the force per wall width times STB/WSTRIP: without
   // a reference width it has no value.
-  if (!(wstrip > 0.0)) {
-    throw common::InputError("ERROR -- TIE BACK " + std::to_string(k) +
-                             ": THE WALL WIDTH WSTRIP OF CONTROL RECORD 2 MUST BE ABOVE ZERO");
-  }
+  if (!(wstrip > 0.0)) refuse("THE WALL WIDTH WSTRIP OF CONTROL RECORD 2 MUST BE ABOVE ZERO");
   common::TieBack tb = input;
   tb.station = units.station_of_depth(tb.XTB, h);
   tb.theta = tb.ANGTB * static_cast<double>(3.1416f) / 180.0;

@@ -124,8 +124,11 @@ TEST_F(RunTest, InputErrorInStageTwoEndsTheRunNormally) {
   ASSERT_EQ(dir.run(input), 0);
   EXPECT_EQ(dir.end(), RunEnd::InputError);
   const std::string report = dir.report();
-  EXPECT_NE(report.find("\n\n\n     TOO MUCH DATA FOR AVAILABLE STORAGE\n\n\n\n\n     END OF ANALYSIS"),
-            std::string::npos);
+  EXPECT_NE(report.find("\n\n\n     TOO MUCH DATA FOR AVAILABLE STORAGE\n"
+                        "     21 SPECIFIED DEFLECTIONS AND SLOPES GIVEN (NSDS OF CONTROL RECORD 1 AT "
+                        "LINE 6), STORAGE HOLDS 20\n\n\n\n\n     END OF ANALYSIS"),
+            std::string::npos)
+      << report;
   EXPECT_EQ(count(report, "LUMBOR for Windows"), 2);
 }
 
@@ -155,9 +158,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"UnitSystem", problem("T", 0, 0, "", 0, 3),
                  "ERROR -- UNIT SYSTEM IUNIT = 3 IS NEITHER 1 (ENGLISH) NOR 2 (SI) AT LINE 2"},
         BadInput{"StationsOutOfOrder", problem("T", 2, 0, "1 5 0 0\n1 4 0 0\n", 0),
-                 "ERROR STOP -- STATIONS NOT IN ORDER"},
+                 "ERROR STOP -- STATIONS NOT IN ORDER\n"
+                 "     SPECIFIED POINT 2 AT STATION 4 FOLLOWS STATION 5 AT LINE 5"},
         BadInput{"FirstStationBelowMinusOne", problem("T", 1, 0, "1 -2 0 0\n", 0),
-                 "ERROR STOP -- STATIONS NOT IN ORDER"},
+                 "ERROR STOP -- STATIONS NOT IN ORDER\n"
+                 "     SPECIFIED POINT 1 AT STATION -2 IS ABOVE STATION -1 AT LINE 4"},
         BadInput{"NoIncrements", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n0 12.0 10 0.001 0 12 480 30 0 0\n0\n",
                  "ERROR -- NUMBER OF INCREMENTS 0 IS OUTSIDE 1 TO 100000 AT LINE 3"},
         BadInput{"IterationCountBeyondRecording",

@@ -25,6 +25,8 @@ common::Control control_with(int kpyop, int npyu, int kep, int iunit = 1) {
   c.KEP = kep;
   c.HINC = 12.0;
   c.XEXC = 120.0;
+  c.NINC = 40;
+  c.NWSEC = 1;
   return c;
 }
 
@@ -329,16 +331,53 @@ INSTANTIATE_TEST_SUITE_P(
                     0},
         RefusedCase{"DecreasingBeforeGeneration", 2, 1, "12 3 1 1\n0 0\n2 5\n1 6\n",
                     "ERROR -- P-Y CURVE 1 AT STATION 12: DEFLECTIONS MUST NOT DECREASE AT LINE 4",
+                    0},
+        // The wall of control_with has 40 increments: curves act on stations -1 .. 41.
+        RefusedCase{"AboveTheWall", 1, 2, "-1 2 1 1\n0 0\n1 1\n-2 2 1 1\n0 0\n1 1\n",
+                    "ERROR -- P-Y CURVE 2 AT STATION -2 LIES OUTSIDE THE WALL, STATIONS -1 TO 41 "
+                    "AT LINE 4",
+                    1},
+        RefusedCase{"BelowTheWall", 1, 2, "41 2 1 1\n0 0\n1 1\n42 2 1 1\n0 0\n1 1\n",
+                    "ERROR -- P-Y CURVE 2 AT STATION 42 LIES OUTSIDE THE WALL, STATIONS -1 TO 41 "
+                    "AT LINE 4",
+                    1},
+        RefusedCase{"BelowTheWallBeforeGeneration", 2, 1, "50 2 1 1\n0 0\n1 1\n",
+                    "ERROR -- P-Y CURVE 1 AT STATION 50 LIES OUTSIDE THE WALL, STATIONS -1 TO 41 "
+                    "AT LINE 1",
                     0}),
     [](const auto& case_info) { return case_info.param.name; });
 
 TEST(UserCurves, TwoHundredCurvesOfThirtyFourPointsFit) {
-  const Outcome o = read(curves_of(200, 34) + "999\n", control_with(1, 200, 0));
+  common::Control control = control_with(1, 200, 0);
+  control.NINC = 200;  // a curve at every station 0 .. 199
+  const Outcome o = read(curves_of(200, 34) + "999\n", control);
   ASSERT_EQ(o.curves.table.size(), 200u);
   EXPECT_EQ(o.curves.table.back().n, 34);
   EXPECT_EQ(o.curves.table.back().y[33], 33.0);
   EXPECT_EQ(o.curves.table.back().p[33], 33.0 * 12.0);
   EXPECT_EQ(o.next, 999);
+}
+
+// Without wall sections there is no wall for a curve to act on.
+TEST(UserCurves, RefusedOnAWallWithoutSections) {
+  for (const int kpyop : {1, 2}) {
+    common::Control control = control_with(kpyop, 1, 0);
+    control.NWSEC = 0;
+    std::istringstream in("\n5 2 1 1\n0 0\n1 1\n");
+    common::FreeReader reader(in);
+    reader.read();  // the curve header is on line 2
+    std::ostringstream report_text, plot;
+    common::ReportWriter report(report_text);
+    common::Curves curves;
+    try {
+      read_py_curves(reader, report, plot, control, common::UnitSystem::of(1), curves);
+      ADD_FAILURE() << "accepted with KPYOP " << kpyop;
+    } catch (const common::InputError& e) {
+      EXPECT_STREQ(e.what(),
+                   "ERROR -- P-Y CURVE 1 AT STATION 5 ACTS ON A WALL WITHOUT WALL SECTIONS AT "
+                   "LINE 2");
+    }
+  }
 }
 
 }  // namespace

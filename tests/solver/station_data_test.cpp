@@ -456,5 +456,25 @@ TEST_P(BelowWallTest, RefusesDataBelowTheWall) {
 INSTANTIATE_TEST_SUITE_P(Stations, BelowWallTest, testing::ValuesIn(kBelowCases),
                          [](const auto& case_info) { return case_info.param.name; });
 
+// The refusal names the value, its station and the row that put it there.
+TEST(BelowWall, DetailNamesTheRowThatPutDataThere) {
+  Fixture f;
+  f.builder.begin_loads(2);
+  f.builder.set_input_line(14);
+  f.builder.apply_load_row(1, {1, 3, 5, 2.0, 0.0, 0.0});
+  f.builder.set_input_line(15);
+  f.builder.apply_load_row(2, {1, 19, 21, 4.0, 0.0, 0.0});
+  try {
+    check_below_wall(f.data.stations);
+    FAIL() << "no error";
+  } catch (const common::InputError& e) {
+    EXPECT_STREQ(e.what(), "ERROR -- NON-ZERO TABLE 4 DATA BEYOND END");
+    // Q over stations 19 .. 21 puts half its value on station 21.
+    EXPECT_EQ(e.detail,
+              "Q = 2.000E+00 AT STATION 21, BELOW THE WALL BOTTOM AT STATION 20, PUT THERE BY "
+              "LOAD ROW 2 AT LINE 15");
+  }
+}
+
 }  // namespace
 }  // namespace lumbor::solver

@@ -92,13 +92,21 @@ TEST(TieBackAngle, SinglePrecisionPiIsCloseToTheTrueAngle) {
 struct RefusedCase {
   std::string name;
   double ltb, angtb, stb;
+  const char* fault;  // the one condition the message names
 };
 
+constexpr const char* kLength = "ITS UNBONDED LENGTH MUST BE ABOVE ZERO";
+constexpr const char* kSpacing = "ITS ANCHOR SPACING MUST BE ABOVE ZERO";
+constexpr const char* kAngle = "ITS HORIZONTAL ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES";
+
 const RefusedCase kRefusedCases[] = {
-    {"ZeroUnbondedLength", 0.0, 0.0, 8.0}, {"NegativeUnbondedLength", -5.0, 0.0, 8.0},
-    {"ZeroSpacing", 20.0, 0.0, 0.0},       {"NegativeSpacing", 20.0, 0.0, -8.0},
-    {"VerticalDown", 20.0, 90.0, 8.0},     {"VerticalUp", 20.0, -90.0, 8.0},
-    {"BeyondVertical", 20.0, 120.0, 8.0},
+    {"ZeroUnbondedLength", 0.0, 0.0, 8.0, kLength},
+    {"NegativeUnbondedLength", -5.0, 0.0, 8.0, kLength},
+    {"ZeroSpacing", 20.0, 0.0, 0.0, kSpacing},
+    {"NegativeSpacing", 20.0, 0.0, -8.0, kSpacing},
+    {"VerticalDown", 20.0, 90.0, 8.0, kAngle},
+    {"VerticalUp", 20.0, -90.0, 8.0, kAngle},
+    {"BeyondVertical", 20.0, 120.0, 8.0, kAngle},
 };
 
 // Without a reference width the force per tie back (force per width x STB/WSTRIP)
@@ -123,12 +131,10 @@ TEST_P(RefusedTieBackTest, NamesTheTieBack) {
   const RefusedCase& c = GetParam();
   try {
     derive_tie_back(tie_back(10.0, 1.5, 29e6, c.ltb, c.angtb, c.stb, 1000.0), 2,
-                    common::UnitSystem::of(1), 12.0, 12.0);
+                    common::UnitSystem::of(1), 12.0, 12.0, 17);
     FAIL() << "no error";
   } catch (const common::InputError& e) {
-    EXPECT_STREQ(e.what(),
-                 "ERROR -- TIE BACK 2: UNBONDED LENGTH AND ANCHOR SPACING MUST BE ABOVE ZERO AND "
-                 "THE ANGLE BELOW 90 DEGREES");
+    EXPECT_EQ(e.what(), std::string("ERROR -- TIE BACK 2: ") + c.fault + " AT LINE 17");
   }
 }
 
