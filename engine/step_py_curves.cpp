@@ -21,8 +21,10 @@ namespace {
 void add_springs(common::Curves& curves, double HINC) {
   std::vector<common::PyCurve> springs =
       pressure::springs_as_station_curves(curves.user_for_generation, HINC);
-  if (curves.table.size() + springs.size() > static_cast<std::size_t>(common::kMaxCurves)) {
-    throw common::too_much_data();
+  const std::size_t total = curves.table.size() + springs.size();
+  if (total > static_cast<std::size_t>(common::kMaxCurves)) {
+    throw common::too_much_data("P-Y CURVES WITH THE EARTH-PRESSURE SPRINGS",
+                                static_cast<long long>(total), common::kMaxCurves, "");
   }
   curves.table.insert(curves.table.begin(), springs.begin(), springs.end());
 }

@@ -4,7 +4,7 @@
 // N14), the user-defined bending-stiffness sets and one group of
 // moment-curvature tables per cross section. Every count is checked against
 // its capacity as soon as it is read, before anything it governs is stored;
-// too much data throws common::too_much_data().
+// too much data throws common::too_much_data() naming the table.
 #include "common/data.h"
 #include "common/free_reader.h"
 

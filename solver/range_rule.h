@@ -15,7 +15,7 @@ namespace lumbor::solver {
 // a <= b, both held by the array. Interior stations receive the full linearly
 // interpolated value and the two end stations half of theirs, so that two
 // segments meeting at a station add up to the full value there; a segment of one
-// station (a = b) receives the full value. Throws common::stations_not_in_order()
+// station (a = b) receives the full value. Throws common::stations_not_in_order(segment_text(a, b))
 // when b < a, and std::out_of_range for a station the array does not hold.
 void distribute_segment(common::StationArray& array, int a, int b, double va, double vb);
 
