@@ -289,7 +289,9 @@ struct Curves {
 
 // ---- solution and results -------------------------------------------------------
 
-enum class Outcome { NoIteration, Closed, LimitClosed, LimitNotClosed, DeflectionLimit };
+// NotFinite: a deflection, moment or shear came out as no finite number; the
+// problem ends as not closed.
+enum class Outcome { NoIteration, Closed, LimitClosed, LimitNotClosed, DeflectionLimit, NotFinite };
 
 struct StationResult {
   double X = 0.0, w = 0.0, slope = 0.0, M = 0.0, V = 0.0, F = 0.0, EI = 0.0, soil = 0.0;
@@ -300,6 +302,7 @@ struct Solution {
   Outcome outcome = Outcome::NoIteration;
   int iterations = 0;          // the count printed
   int beyond_limit = 0;        // stations beyond DEFMAX (deflection limit outcome)
+  int not_finite_station = 0;  // first station without a finite result (NotFinite outcome)
   std::vector<StationResult> stations;  // stations 0 .. N
   bool valid = false;          // a results block can be written
   bool operator==(const Solution&) const = default;

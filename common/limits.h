@@ -4,9 +4,22 @@
 namespace lumbor::common {
 
 inline constexpr int kMaxSpecifiedPoints = 20;
-inline constexpr int kMaxIncrements = 100000;
-inline constexpr int kMaxIterations = 100000;  // the iteration records one line per iteration
-inline constexpr long long kMaxStationIterations = 100000000;  // NINC x MAXIT: about a second of solving
+// The five-term difference system loses accuracy as (wall length / increment)^4
+// grows: at 5000 increments a long wall on linear springs still matches its
+// closed form to 0.1 %, beyond 10,000 it no longer does. Station numbers then
+// also fit the four columns the report gives them.
+inline constexpr int kMaxIncrements = 5000;
+// The results report prints the number of iterations in three columns.
+inline constexpr int kMaxIterations = 999;
+// The work of a whole run, however many problems its file chains: station
+// solves (increments + 1 times the iteration limit, at least one iteration,
+// summed over the problems), iteration-log lines (the iteration limits summed)
+// and result rows (stations summed). Each lies far above a staged excavation of
+// twenty stages on a fine grid, and keeps a run to about a second, its log to a
+// few megabytes and its report to some tens of megabytes.
+inline constexpr long long kMaxRunStationSolves = 50000000;
+inline constexpr long long kMaxRunIterations = 50000;
+inline constexpr long long kMaxRunStations = 200000;
 inline constexpr int kMaxCrossSections = 100;
 inline constexpr int kMaxBarsPerSection = 100;      // reinforcing bars, and strands
 inline constexpr int kMaxUserEiSets = 20;

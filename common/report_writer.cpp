@@ -33,6 +33,14 @@ ReportWriter& ReportWriter::integer(int width, long long i) {
   append_integer(line_, width, i);
   return *this;
 }
+ReportWriter& ReportWriter::integer_in_full(int width, long long i) {
+  const std::string digits = std::to_string(i);
+  if (digits.size() < static_cast<std::size_t>(width)) {
+    line_.append(static_cast<std::size_t>(width) - digits.size(), ' ');
+  }
+  line_ += digits;
+  return *this;
+}
 ReportWriter& ReportWriter::blanks(int count) {
   if (count > 0) line_.append(static_cast<std::size_t>(count), ' ');
   return *this;

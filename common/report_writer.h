@@ -22,6 +22,9 @@ class ReportWriter {
   // The value writers.
   ReportWriter& real(int width, int digits, double x);  // "write real"
   ReportWriter& integer(int width, long long i);
+  // Iw where the value fits; a value too wide for the field is written in full,
+  // widening only this field, where the form would print asterisks.
+  ReportWriter& integer_in_full(int width, long long i);
   ReportWriter& blanks(int count);
   ReportWriter& text(std::string_view s);
   void end_value_line();  // the value writers' "end line": one blank, then the line ends

@@ -1,8 +1,10 @@
 #include "engine/run.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "common/errors.h"
+#include "common/limits.h"
 #include "common/units.h"
 #include "engine/problem.h"
 #include "engine/problem_end.h"
@@ -148,6 +150,7 @@ void Run::problem_pass() {
 
   input::echo_control_record_1(report_, control);
   input::read_control_record_2(reader, report_, control, problem.units);
+  count_run_work(control);
   common::Stations& stations = data_.stations;
   stations.N = control.NINC;
   stations.h = control.HINC;
@@ -184,6 +187,33 @@ void Run::end_of_run() {
   input_file_.close();
   plot_file_.close();
   log_file_.close();
+}
+
+void Run::count_run_work(const common::Control& control) {
+  const long long stations = static_cast<long long>(control.NINC) + 1;
+  const long long iterations = std::max(control.MAXIT, 1);
+  run_station_solves_ += stations * iterations;
+  run_iterations_ += iterations;
+  run_stations_ += stations;
+  const struct {
+    long long total, limit;
+    const char* what;
+  } bounds[] = {
+      {run_station_solves_, common::kMaxRunStationSolves,
+       "STATION SOLVES (INCREMENTS + 1 TIMES MAXIMUM ITERATIONS)"},
+      {run_iterations_, common::kMaxRunIterations, "ITERATIONS (ITERATION LOG LINES)"},
+      {run_stations_, common::kMaxRunStations, "STATIONS OF RESULTS"},
+  };
+  for (const auto& b : bounds) {
+    if (b.total > b.limit) {
+      throw common::InputError(
+          "ERROR -- THE PROBLEMS OF THIS INPUT FILE TOGETHER ASK FOR TOO MUCH WORK",
+          0,
+          "WITH PROBLEM " + std::to_string(problem_counter_) + " THEY ASK FOR " +
+              std::to_string(b.total) + " " + b.what + ", AT MOST " + std::to_string(b.limit) +
+              " IN ONE RUN (CONTROL RECORD 2" + common::at_line(control.record_2_line) + ")");
+    }
+  }
 }
 
 bool Run::files_written_cleanly() {

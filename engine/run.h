@@ -55,6 +55,9 @@ class Run {
   bool open_files();
   void end_of_run();
   bool files_written_cleanly();
+  // Adds the work of the problem whose control records were just read to the
+  // run's; refuses the problem when the run would exceed a bound.
+  void count_run_work(const common::Control& control);
 
   std::filesystem::path directory_;
   std::ostream& console_;
@@ -74,6 +77,10 @@ class Run {
   int problem_counter_ = 0;
   std::string run_title_;
   int last_full_rows_ = 0;
+  // The work the run's problems have asked for so far (common/limits.h).
+  long long run_station_solves_ = 0;
+  long long run_iterations_ = 0;
+  long long run_stations_ = 0;
   int KEND_ = 0;
   int NSTAGE_copy_ = 0;
   RunEnd end_ = RunEnd::NotStarted;

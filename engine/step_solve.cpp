@@ -31,10 +31,12 @@ void solve_step(Problem& problem) {
                                      stiffness};
   const solver::IterationOutcome outcome = solver::iterate(input, problem.solver, problem.w);
 
-  solver::write_monitoring_lines(problem.log, outcome.records);
-  solver::write_outcome_warning(problem.log, outcome.outcome, outcome.beyond_limit);
-
+  // The results decide the outcome the log shows: moments and shears that are
+  // no finite number make the problem not closed.
   const solver::ResultTables tables = solver::compute_results(data, outcome, problem.w);
+  solver::write_monitoring_lines(problem.log, outcome.records);
+  solver::write_outcome_warning(problem.log, data.solution.outcome, data.solution.beyond_limit,
+                                data.solution.not_finite_station);
   solver::write_results(problem.report, data, problem.units, tables);
 }
 

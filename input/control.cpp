@@ -1,8 +1,11 @@
 #include "input/control.h"
 
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "common/errors.h"
+#include "common/format.h"
 #include "common/limits.h"
 
 namespace lumbor::input {
@@ -11,6 +14,17 @@ namespace {
 void labelled(common::ReportWriter& report, std::string label) {
   label.resize(51, ' ');
   report.blanks(6).text(label).text("= ");
+}
+
+// The smallest increment whose fourth power double precision still holds as a
+// normal number.
+constexpr double kSmallestIncrement = 1.0e-75;
+
+// A real value in a message: 1.000E+300.
+std::string shown(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3E", v);
+  return text;
 }
 
 }  // namespace
@@ -42,7 +56,8 @@ void echo_control_record_1(common::ReportWriter& report, const common::Control& 
   };
   for (const auto& [label, value] : rows) {
     labelled(report, label);
-    report.integer(2, value).end_line();
+    // A count beyond two digits is written in full rather than as asterisks.
+    report.integer_in_full(2, value).end_line();
   }
   if (c.NTIE <= 0) {
     report.empty_lines(1);
@@ -76,30 +91,45 @@ void read_control_record_2(common::FreeReader& reader, common::ReportWriter& rep
     labelled(report, "MAXIMUM NUMBER OF ITERATIONS");
     report.integer(10, c.MAXIT).end_line();
   }
-  const std::string at_line = " AT LINE " + std::to_string(record_line);
+  const std::string at_line = common::at_line(record_line);
   if (c.NINC < 1 || c.NINC > common::kMaxIncrements) {
-    throw common::InputError("ERROR -- NUMBER OF INCREMENTS " + std::to_string(c.NINC) +
-                             " IS OUTSIDE 1 TO " + std::to_string(common::kMaxIncrements) +
-                             at_line);
+    throw common::InputError(
+        "ERROR -- NUMBER OF INCREMENTS " + std::to_string(c.NINC) + " IS OUTSIDE 1 TO " +
+            std::to_string(common::kMaxIncrements) + at_line,
+        0,
+        "FINER GRIDS LOSE THE ACCURACY OF THE SOLUTION IN DOUBLE PRECISION; USE A LONGER "
+        "INCREMENT");
   }
   if (!(c.HINC > 0.0)) {
     throw common::InputError("ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO" + at_line);
   }
+  // The difference equations hold the increment to the fourth power.
+  if (c.HINC < kSmallestIncrement) {
+    throw common::InputError("ERROR -- INCREMENT LENGTH " + shown(c.HINC) + " IS BELOW " +
+                             shown(kSmallestIncrement) + ", THE SMALLEST THE SOLUTION CAN USE" +
+                             at_line);
+  }
+  // Values the echo above could not print are not taken either.
+  const std::pair<const char*, double> printed[] = {
+      {"HEIGHT OF WALL", units.shown_depth(c.HWALL)},
+      {"INCREMENT LENGTH", c.HINC},
+      {"MAXIMUM ALLOWABLE DEFLECTION", c.MAXIT > 0 ? c.DEFMAX : 0.0}};
+  for (const auto& [label, value] : printed) {
+    if (common::format_fixed(10, 3, value).find('*') != std::string::npos) {
+      throw common::InputError("ERROR -- " + std::string(label) + " " + shown(value) +
+                                   " DOES NOT FIT THE TEN COLUMNS OF ITS ECHO" + at_line,
+                               0, "THE ECHO SHOWS -99999.999 TO 999999.999");
+    }
+  }
   if (c.MAXIT > common::kMaxIterations) {
     throw common::InputError("ERROR -- MAXIMUM NUMBER OF ITERATIONS " + std::to_string(c.MAXIT) +
-                             " IS ABOVE " + std::to_string(common::kMaxIterations) + at_line);
+                                 " IS ABOVE " + std::to_string(common::kMaxIterations) + at_line,
+                             0, "THE RESULTS REPORT PRINTS THE NUMBER OF ITERATIONS IN THREE COLUMNS");
   }
   // A negative tolerance can never be met: every problem would run to its limit.
   if (c.MAXIT > 0 && c.DEFTOL < 0.0) {
     throw common::InputError("ERROR -- DEFLECTION CLOSURE TOLERANCE MUST NOT BE NEGATIVE" +
                              at_line);
-  }
-  // Each iteration solves every station: bound the work of one problem.
-  if (static_cast<long long>(c.NINC) * c.MAXIT > common::kMaxStationIterations) {
-    throw common::InputError(
-        "ERROR -- NUMBER OF INCREMENTS TIMES MAXIMUM NUMBER OF ITERATIONS IS "
-        "ABOVE " +
-        std::to_string(common::kMaxStationIterations) + at_line);
   }
 }
 
@@ -134,7 +164,7 @@ void read_specified_deflections(common::FreeReader& reader, common::ReportWriter
                   : " FOLLOWS STATION " + std::to_string(lowest)) +
           common::at_line(reader.line_number()));
     }
-    report.blanks(10).integer(3, p.ISTA).blanks(7).integer(2, p.KASE);
+    report.blanks(10).integer_in_full(3, p.ISTA).blanks(7).integer_in_full(2, p.KASE);
     if (p.KASE <= 1) {
       report.blanks(8).exponent(10, 3, p.DEFL).blanks(9).text("NONE");
     } else if (p.KASE == 2) {

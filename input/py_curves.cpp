@@ -1,6 +1,7 @@
 #include "input/py_curves.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -102,7 +103,7 @@ void write_points_heading(common::ReportWriter& report, const common::UnitSystem
 // Reads the points of one curve, each echoed as read, multiplied by the
 // curve's multipliers; writes a plot-data line per point when `plot` is given.
 void read_points(common::FreeReader& reader, common::ReportWriter& report, std::ostream* plot,
-                 const common::Curves& curves, int index, const CurveHeader& header,
+                 const common::Curves& curves, int index, const CurveHeader& header, double HINC,
                  std::vector<double>& y, std::vector<double>& p) {
   y.clear();
   p.clear();
@@ -111,6 +112,14 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
     reader.read(YPT, PPT);
     const double yk = YPT * curves.YMULT;
     const double pk = PPT * curves.PMULT;
+    // A point and its multipliers (and the reaction per station) must stay
+    // within double precision, or the solution works on no numbers at all.
+    if (!std::isfinite(yk) || !std::isfinite(pk) || !std::isfinite(pk * HINC)) {
+      throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) + ": POINT " +
+                               std::to_string(k + 1) +
+                               " TIMES ITS MULTIPLIERS IS BEYOND DOUBLE PRECISION" +
+                               common::at_line(reader.line_number()));
+    }
     if (plot) common::FreeLine(*plot).real(yk).real(pk).end();
     common::write_row(report, kCurvePointRow, {yk, pk});
     // The iteration finds the segment of a deflection by walking up the curve.
@@ -149,7 +158,7 @@ void read_user_curves_only(common::FreeReader& reader, common::ReportWriter& rep
     write_curve_row(report, previous, contd, header.IPYSTA, curves, header.NPYPT);
     previous = contd;
     write_points_heading(report, units);
-    read_points(reader, report, &plot, curves, i, header, y, p);
+    read_points(reader, report, &plot, curves, i, header, control.HINC, y, p);
 
     common::PyCurve curve;
     curve.FROM = curve.TO = header.IPYSTA;
@@ -185,7 +194,7 @@ void read_user_curves_for_generation(common::FreeReader& reader, common::ReportW
     write_points_heading(report, units);
     common::UserCurve curve;
     curve.station = header.IPYSTA;
-    read_points(reader, report, nullptr, curves, i, header, curve.y, curve.p);
+    read_points(reader, report, nullptr, curves, i, header, control.HINC, curve.y, curve.p);
     curves.user_for_generation.push_back(std::move(curve));
   }
 }

@@ -120,9 +120,20 @@ void read_wall_sections(common::FreeReader& reader, const common::Control& contr
   wall.sections.clear();
   check_capacity("WALL SECTIONS", control.NWSEC, common::kMaxWallSections,
                  count_place("NWSEC", control));
-  for (int k = 0; k < control.NWSEC; ++k) {
+  for (int k = 1; k <= control.NWSEC; ++k) {
     common::WallSection s;
     reader.read(s.XTOP, s.XBOT, s.ISEC);
+    // The stiffness of a depth is looked up down the sections in input order:
+    // each must run downward and begin where the one above it ends, or below.
+    const std::string where = here(reader);
+    if (s.XBOT < s.XTOP) {
+      throw common::InputError("ERROR -- WALL SECTION " + std::to_string(k) +
+                               " HAS ITS BOTTOM ABOVE ITS TOP" + where);
+    }
+    if (!wall.sections.empty() && s.XTOP < wall.sections.back().XBOT) {
+      throw common::InputError("ERROR -- WALL SECTIONS " + std::to_string(k - 1) + " AND " +
+                               std::to_string(k) + " OVERLAP OR ARE OUT OF ORDER" + where);
+    }
     wall.sections.push_back(s);
   }
 }

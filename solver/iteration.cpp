@@ -1,6 +1,7 @@
 #include "solver/iteration.h"
 
 #include <algorithm>
+#include <climits>
 #include <bit>
 #include <cmath>
 #include <cstddef>
@@ -53,6 +54,15 @@ bool alternating(const common::StationArray& w, const std::vector<double>& w1,
     if (!(std::fabs(w[s] - w2[k]) <= tol) || !(std::fabs(w1[k] - w3[k]) <= tol)) return false;
   }
   return true;
+}
+
+// The first station of -1 .. n+1 whose deflection is not a finite number.
+constexpr int kAllFinite = INT_MIN;
+int first_not_finite(const common::StationArray& w, int n) {
+  for (int s = -1; s <= n + 1; ++s) {
+    if (!std::isfinite(w[s])) return s;
+  }
+  return kAllFinite;
 }
 
 }  // namespace
@@ -216,6 +226,14 @@ IterationOutcome iterate(const IterationInput& input, DifferenceSolver& solver,
         solver.solve(st.EI, Qw, Sw, st.T, st.R, st.P, w, input.DEFTOL, input.DEFMAX);
     out.exceeding = changes.exceeding;
     out.beyond_limit = changes.beyond_limit;
+    // A deflection that is no number compares as within every tolerance: the
+    // loop would report closure of garbage.
+    if (const int bad = first_not_finite(w, n); bad != kAllFinite) {
+      out.outcome = common::Outcome::NotFinite;
+      out.not_finite_station = bad;
+      out.count = maxit <= 0 ? 0 : it;
+      break;
+    }
 
     if (maxit <= 0) {
       out.outcome = common::Outcome::NoIteration;

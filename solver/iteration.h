@@ -37,6 +37,7 @@ struct IterationOutcome {
   int count = 0;         // NUMBER OF ITERATIONS as reported
   int exceeding = 0;     // of the last solve
   int beyond_limit = 0;  // stations beyond DEFMAX in the last solve
+  int not_finite_station = 0;  // first station of a solve without finite deflections
   int relaxations = 0;   // relaxation steps taken
   std::vector<IterationRecord> records;
   common::StationArray pz;  // soil reaction per unit length, stations -1 .. N+1
@@ -64,7 +65,9 @@ std::vector<int> hinge_stations(const common::Control& control, const common::Su
 // problem left (any grid size, possibly empty): the first stiffness update reads
 // them, stations it does not hold counting as zero deflection. It is then reset
 // for this grid and holds the last solution on return. The solver must be
-// prepared for the grid; MAXIT is bounded by the control-record check. Throws
+// prepared for the grid; MAXIT is bounded by the control-record check. A solve
+// whose deflections are not all finite ends the loop with the NotFinite
+// outcome at once: no later comparison could mean anything. Throws
 // common::InputError for curves out of order.
 IterationOutcome iterate(const IterationInput& input, DifferenceSolver& solver,
                          common::StationArray& w);

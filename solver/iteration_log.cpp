@@ -28,10 +28,17 @@ void write_monitoring_lines(common::ReportWriter& log, std::span<const Iteration
   }
 }
 
-void write_outcome_warning(common::ReportWriter& out, common::Outcome outcome, int beyond_limit) {
+void write_outcome_warning(common::ReportWriter& out, common::Outcome outcome, int beyond_limit,
+                           int not_finite_station) {
   if (outcome == common::Outcome::LimitNotClosed) {
     out.line("     ***** MAXIMUM NUMBER OF ITERATIONS  REACHED *****");
     out.line("     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****");
+  } else if (outcome == common::Outcome::NotFinite) {
+    out.line("     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****");
+    out.text("     ***** DEFLECTION, MOMENT OR SHEAR IS NOT A FINITE NUMBER AT STATION")
+        .integer(6, not_finite_station)
+        .text(" *****");
+    out.end_line();
   } else if (outcome == common::Outcome::DeflectionLimit) {
     out.text("     ***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***")
         .integer(4, beyond_limit)

@@ -17,8 +17,10 @@ void write_monitoring_heading(common::ReportWriter& log, int MAXIT);
 // One line per iteration.
 void write_monitoring_lines(common::ReportWriter& log, std::span<const IterationRecord> records);
 
-// The warning of a loop that ended at its limit without closure, or by the
-// deflection limit (with the number of stations beyond it); nothing otherwise.
-void write_outcome_warning(common::ReportWriter& out, common::Outcome outcome, int beyond_limit);
+// The warning of a loop that ended at its limit without closure, by the
+// deflection limit (with the number of stations beyond it), or without finite
+// results (with the first such station); nothing otherwise.
+void write_outcome_warning(common::ReportWriter& out, common::Outcome outcome, int beyond_limit,
+                           int not_finite_station = 0);
 
 }  // namespace lumbor::solver

@@ -27,7 +27,8 @@ double value_or_zero(const common::StationArray& a, int s) { return a.holds(s) ?
 }  // namespace
 
 bool solution_is_valid(common::Outcome outcome) {
-  return outcome != common::Outcome::LimitNotClosed && outcome != common::Outcome::DeflectionLimit;
+  return outcome != common::Outcome::LimitNotClosed &&
+         outcome != common::Outcome::DeflectionLimit && outcome != common::Outcome::NotFinite;
 }
 
 ResultTables compute_results(common::Data& data, const IterationOutcome& iteration,
@@ -76,7 +77,7 @@ ResultTables compute_results(common::Data& data, const IterationOutcome& iterati
   sol.outcome = iteration.outcome;
   sol.iterations = iteration.count;
   sol.beyond_limit = iteration.beyond_limit;
-  sol.valid = solution_is_valid(iteration.outcome);
+  sol.not_finite_station = iteration.not_finite_station;
   sol.stations.assign(static_cast<std::size_t>(n) + 1, common::StationResult{});
   for (int s = 0; s <= n; ++s) {
     common::StationResult& r = sol.stations[static_cast<std::size_t>(s)];
@@ -98,6 +99,34 @@ ResultTables compute_results(common::Data& data, const IterationOutcome& iterati
     tb.Ft = tb.H / std::cos(tb.theta);
     tb.Fa = tb.Ft * units_per_spacing * tb.STB / data.control.WSTRIP;
   }
+
+  // Finite deflections can still give moments or shears beyond double
+  // precision (a stiffness near its limit times a curvature): such a solution
+  // is no result, and the problem ends as not closed, naming the first station.
+  if (solution_is_valid(sol.outcome)) {
+    for (int s = 0; s <= n; ++s) {
+      const common::StationResult& r = sol.stations[static_cast<std::size_t>(s)];
+      bool finite = true;
+      for (const double v : {r.w, r.slope, r.M, r.V, r.F, r.EI, r.soil}) {
+        finite = finite && std::isfinite(v);
+      }
+      if (!finite) {
+        sol.outcome = common::Outcome::NotFinite;
+        sol.not_finite_station = s;
+        break;
+      }
+    }
+  }
+  if (solution_is_valid(sol.outcome)) {
+    for (const common::TieBack& tb : data.supports.tie_backs) {
+      if (!std::isfinite(tb.H) || !std::isfinite(tb.Ft) || !std::isfinite(tb.Fa)) {
+        sol.outcome = common::Outcome::NotFinite;
+        sol.not_finite_station = tb.station;
+        break;
+      }
+    }
+  }
+  sol.valid = solution_is_valid(sol.outcome);
 
   ResultTables tables;
   // Only stations with a solution carry a restraint force.

@@ -38,7 +38,7 @@ void write_results(common::ReportWriter& report, const common::Data& data,
   report.text("     NUMBER OF ITERATIONS : ").integer(3, sol.iterations);
   report.end_line();
   if (!solution_is_valid(sol.outcome)) {
-    write_outcome_warning(report, sol.outcome, sol.beyond_limit);
+    write_outcome_warning(report, sol.outcome, sol.beyond_limit, sol.not_finite_station);
     return;
   }
 

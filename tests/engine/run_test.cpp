@@ -164,17 +164,37 @@ INSTANTIATE_TEST_SUITE_P(
                  "ERROR STOP -- STATIONS NOT IN ORDER\n"
                  "     SPECIFIED POINT 1 AT STATION -2 IS ABOVE STATION -1 AT LINE 4"},
         BadInput{"NoIncrements", "T\n1 0 0 0 0 0 3 0 0 0 0 0\n0 12.0 10 0.001 0 12 480 30 0 0\n0\n",
-                 "ERROR -- NUMBER OF INCREMENTS 0 IS OUTSIDE 1 TO 100000 AT LINE 3"},
-        BadInput{"IterationCountBeyondRecording",
-                 "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0 10 0.001 0 12 480 100001 0 0\n0\n",
-                 "ERROR -- MAXIMUM NUMBER OF ITERATIONS 100001 IS ABOVE 100000 AT LINE 3"},
+                 "ERROR -- NUMBER OF INCREMENTS 0 IS OUTSIDE 1 TO 5000 AT LINE 3\n"
+                 "     FINER GRIDS LOSE THE ACCURACY OF THE SOLUTION IN DOUBLE PRECISION; USE A "
+                 "LONGER INCREMENT"},
+        BadInput{"IterationCountBeyondItsColumns",
+                 "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0 10 0.001 0 12 480 1000 0 0\n0\n",
+                 "ERROR -- MAXIMUM NUMBER OF ITERATIONS 1000 IS ABOVE 999 AT LINE 3\n"
+                 "     THE RESULTS REPORT PRINTS THE NUMBER OF ITERATIONS IN THREE COLUMNS"},
         BadInput{"NegativeTolerance",
                  "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0 10 -0.001 0 12 480 30 0 0\n0\n",
                  "ERROR -- DEFLECTION CLOSURE TOLERANCE MUST NOT BE NEGATIVE AT LINE 3"},
-        BadInput{"WorkOfOneProblem",
-                 "T\n1 0 0 0 0 0 3 0 0 0 0 0\n100000 1.0 10 0.001 0 12 480 1001 0 0\n0\n",
-                 "ERROR -- NUMBER OF INCREMENTS TIMES MAXIMUM NUMBER OF ITERATIONS IS ABOVE "
-                 "100000000 AT LINE 3"},
+        BadInput{"GridTooFineForDoublePrecision",
+                 "T\n1 0 0 0 0 0 3 0 0 0 0 0\n5001 1.0 10 0.001 0 12 480 30 0 0\n0\n",
+                 "ERROR -- NUMBER OF INCREMENTS 5001 IS OUTSIDE 1 TO 5000 AT LINE 3\n"
+                 "     FINER GRIDS LOSE THE ACCURACY OF THE SOLUTION IN DOUBLE PRECISION; USE A "
+                 "LONGER INCREMENT"},
+        BadInput{"IncrementBeyondItsEcho",
+                 "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 1E300 10 0.001 0 12 480 30 0 0\n0\n",
+                 "ERROR -- INCREMENT LENGTH 1.000E+300 DOES NOT FIT THE TEN COLUMNS OF ITS ECHO "
+                 "AT LINE 3\n     THE ECHO SHOWS -99999.999 TO 999999.999"},
+        BadInput{"IncrementBelowDoublePrecision",
+                 "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 1E-80 10 0.001 0 12 480 30 0 0\n0\n",
+                 "ERROR -- INCREMENT LENGTH 1.000E-80 IS BELOW 1.000E-75, THE SMALLEST THE "
+                 "SOLUTION CAN USE AT LINE 3"},
+        BadInput{"WallHeightBeyondItsEcho",
+                 "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0 10 0.001 0 12 -1.2E6 30 0 0\n0\n",
+                 "ERROR -- HEIGHT OF WALL -1.000E+05 DOES NOT FIT THE TEN COLUMNS OF ITS ECHO AT "
+                 "LINE 3\n     THE ECHO SHOWS -99999.999 TO 999999.999"},
+        BadInput{"DeflectionLimitBeyondItsEcho",
+                 "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0 1E7 0.001 0 12 480 30 0 0\n0\n",
+                 "ERROR -- MAXIMUM ALLOWABLE DEFLECTION 1.000E+07 DOES NOT FIT THE TEN COLUMNS OF "
+                 "ITS ECHO AT LINE 3\n     THE ECHO SHOWS -99999.999 TO 999999.999"},
         BadInput{"ZeroIncrementLength",
                  "T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 0 10 0.001 0 12 480 30 0 0\n0\n",
                  "ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO AT LINE 3"}),

@@ -48,6 +48,21 @@ TEST(ControlRecord1, FlagsShowOneOnlyForGeneration) {
   EXPECT_NE(kep1.find("GENERATE SOIL RESISTANCE (P-Y) CURVES INTERNALLY   =  0\n"), std::string::npos);
 }
 
+// Counts beyond the two columns of their field are written in full, widening
+// only that field, instead of as asterisks.
+TEST(ControlRecord1, CountsBeyondTwoDigitsAreWrittenInFull) {
+  const std::string text = echo_1("1 0 3 100 0 0 1 101 0 0 -12 0");
+  EXPECT_NE(text.find("      NO OF WALL SECTIONS                                =  3\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("      NO OF CROSS SECTIONS                               = 100\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("      NO OF USER-SPECIFIED SOIL RESISTANCE (P-Y) CURVES  = 101\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("      NO OF TIE BACKS                                    = -12\n"),
+            std::string::npos);
+  EXPECT_EQ(text.find('*', text.find("NO OF POINTS")), std::string::npos) << text;
+}
+
 TEST(ControlRecord1, HingeNoteOnlyWithTieBacksAndKhinge) {
   const std::string tail_hinge = "      NO OF TIE BACKS                                    =  3\n"
                                  "      CONSIDER ZERO MOMENT (AASHTO HINGE MODEL) IN WALL\n"
@@ -119,6 +134,12 @@ TEST(SpecifiedDeflections, CasesEchoTheirValuesOrNone) {
                       "            3        7         0.250E+00      0.500E+00\n");
   ASSERT_EQ(c.points.size(), 3u);
   EXPECT_DOUBLE_EQ(c.points[1].DEFL, 9.0);  // stored whatever the case says
+}
+
+// A station or case beyond the columns of its field is written in full.
+TEST(SpecifiedDeflections, WideStationAndCaseWrittenInFull) {
+  const std::string text = specified("100 4001 0.5 0\n", 1);
+  EXPECT_TRUE(text.ends_with("          4001       100         0.500E+00      0.000E+00\n")) << text;
 }
 
 TEST(SpecifiedDeflections, NoneWritesAnEmptyLineAndABlankLine) {

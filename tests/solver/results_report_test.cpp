@@ -35,6 +35,34 @@ const char kStationDashes[] =
     "   ------    ----        ----       -----      ------      ------    ---------   "
     "---------   ---------\n";
 
+// ---- solutions that are no numbers -------------------------------------------------------
+
+// Finite deflections can still give a moment beyond double precision: the
+// problem then ends as not closed, naming the first station without a finite
+// result, and prints no station table.
+TEST(StationResults, MomentBeyondDoublePrecisionEndsAsNotClosed) {
+  const double h = 6.0;
+  TestWall wall(20, h, 1e300);
+  wall.hold(10);
+  wall.hold(20);
+  IterationOutcome out = wall.run();
+  ASSERT_EQ(out.outcome, Outcome::Closed);
+  // A kink of 1e10 at station 7: M6 = 1e300 x 1e10 / 36 lies beyond 1.8e308,
+  // and the shear and net force of station 5 take M6 first.
+  wall.w[7] = 1e10;
+  const ResultTables tables = compute_results(wall.data, out, wall.w);
+  EXPECT_EQ(wall.data.solution.outcome, Outcome::NotFinite);
+  EXPECT_EQ(wall.data.solution.not_finite_station, 5);
+  EXPECT_FALSE(wall.data.solution.valid);
+  const std::string text = report_of(wall.data, tables);
+  EXPECT_NE(text.find("\n     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****\n"
+                      "     ***** DEFLECTION, MOMENT OR SHEAR IS NOT A FINITE NUMBER AT STATION"
+                      "     5 *****\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("STA I"), std::string::npos) << text;
+}
+
 // N = 2 in English units with every table: station values set by hand.
 common::Data english_results() {
   common::Data data;

@@ -186,12 +186,57 @@ INSTANTIATE_TEST_SUITE_P(
                     w.user_sets = {table(0, {{0, 0}})};
                     return w;
                   }(),
-                  "ERROR -- NONLINEAR CROSS SECTION 1 HAS FEWER THAN TWO MOMENT-CURVATURE "
-                  "POINTS"}),
+                  "ERROR -- NONLINEAR CROSS SECTION 1 (USER EI SET 1) HAS FEWER THAN TWO "
+                  "MOMENT-CURVATURE POINTS"},
+        // Stiffness the solution cannot use: a wall of EI = 0 gives alternating
+        // deflections; E x I beyond double precision gives no number at all.
+        FaultCase{"ZeroModulus", wall_of({kElastic, elastic(0.0, 5.0, 0.0, 5.0)}, {1, 2}),
+                  "ERROR -- CROSS SECTION 2 HAS A YOUNG'S MODULUS OF 0.000E+00 AT ITS TOP: IT "
+                  "MUST BE ABOVE ZERO"},
+        FaultCase{"NegativeModulus", wall_of({elastic(-2.0e7, 5.0, -2.0e7, 5.0)}, {1}),
+                  "ERROR -- CROSS SECTION 1 HAS A YOUNG'S MODULUS OF -2.000E+07 AT ITS TOP: IT "
+                  "MUST BE ABOVE ZERO"},
+        FaultCase{"ZeroInertia", wall_of({elastic(2.0e7, 0.0, 2.0e7, 0.0)}, {1}),
+                  "ERROR -- CROSS SECTION 1 HAS A MOMENT OF INERTIA OF 0.000E+00 AT ITS TOP: IT "
+                  "MUST BE ABOVE ZERO"},
+        FaultCase{"NegativeModulusAndInertia", wall_of({elastic(-1.0, -1.0, -1.0, -1.0)}, {1}),
+                  "ERROR -- CROSS SECTION 1 HAS A YOUNG'S MODULUS OF -1.000E+00 AT ITS TOP: IT "
+                  "MUST BE ABOVE ZERO"},
+        FaultCase{"TaperedToZeroAtTheBottom", wall_of({elastic(2.0e7, 5.0, 2.0e7, 0.0)}, {1}),
+                  "ERROR -- CROSS SECTION 1 HAS A MOMENT OF INERTIA OF 0.000E+00 AT ITS BOTTOM: "
+                  "IT MUST BE ABOVE ZERO"},
+        FaultCase{"ProductOverflows", wall_of({elastic(1.0e300, 1.0e300, 1.0e300, 1.0e300)}, {1}),
+                  "ERROR -- CROSS SECTION 1 HAS A BENDING STIFFNESS E x I = 1.000E+300 x "
+                  "1.000E+300 AT ITS TOP BEYOND WHAT DOUBLE PRECISION HOLDS"},
+        FaultCase{"ProductUnderflows", wall_of({elastic(1.0e-200, 1.0e-200, 1.0e-200, 1.0e-200)}, {1}),
+                  "ERROR -- CROSS SECTION 1 HAS A BENDING STIFFNESS E x I = 1.000E-200 x "
+                  "1.000E-200 AT ITS TOP BEYOND WHAT DOUBLE PRECISION HOLDS"},
+        FaultCase{"NegativeMomentInAUserSet",
+                  [] {
+                    common::Wall w = wall_of({type_ten(1)}, {1});
+                    w.user_sets = {table(0, {{0, 0}, {100, 0.001}, {-50, 0.002}})};
+                    return w;
+                  }(),
+                  "ERROR -- NONLINEAR CROSS SECTION 1 (USER EI SET 1) HAS A NEGATIVE MOMENT AT "
+                  "POINT 3"},
+        FaultCase{"UserSetCurvaturesOutOfOrder",
+                  [] {
+                    common::Wall w = wall_of({type_ten(1)}, {1});
+                    w.user_sets = {table(0, {{0, 0}, {100, 0.002}, {150, 0.001}})};
+                    return w;
+                  }(),
+                  "ERROR -- NONLINEAR CROSS SECTION 1 (USER EI SET 1) HAS CURVATURES THAT DO NOT "
+                  "INCREASE"},
+        FaultCase{"NoStiffnessAtZeroCurvature",
+                  wall_of({nonlinear(2, {table(0, {{0, 0}, {0, 0.001}, {150, 0.003}})})}, {1}),
+                  "ERROR -- NONLINEAR CROSS SECTION 1 HAS NO STIFFNESS: ZERO MOMENT AT POINT 2"}),
     [](const testing::TestParamInfo<FaultCase>& case_info) { return case_info.param.name; });
 
 TEST(PrepareCrossSections, UnusedNonlinearSectionNeedsNoTable) {
-  common::Wall w = wall_of({kElastic, nonlinear(2, {}), nonlinear(4, {table(0, {{0, 0}})})}, {1});
+  // Sections no wall section names never reach the solution: not even E = 0 is refused.
+  common::Wall w = wall_of({kElastic, nonlinear(2, {}), nonlinear(4, {table(0, {{0, 0}})}),
+                            elastic(0.0, 0.0, 0.0, 0.0)},
+                           {1});
   EXPECT_NO_THROW(prepare_cross_sections(w, common::UnitSystem::of(1)));
 }
 
