@@ -24,6 +24,8 @@ UnitSystem UnitSystem::of(int IUNIT) {
     u.depth_short = "FT";
     u.section_dim = "IN";
     u.section_force = "LBS";
+    u.stress_name = "PSI";
+    u.unit_weight_heading = "     PCI     ";
     return u;
   }
   u.si = true;
@@ -35,6 +37,8 @@ UnitSystem UnitSystem::of(int IUNIT) {
   u.depth_short = " M";
   u.section_dim = "MM";
   u.section_force = " KN";
+  u.stress_name = "kPa";
+  u.unit_weight_heading = "   kN/M^3    ";
   u.internal_per_depth_unit = 1.0;
   u.water_unit_weight = static_cast<double>(9.81f);
   u.small_depth_offset = 0.01;

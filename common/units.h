@@ -25,6 +25,9 @@ struct UnitSystem {
   std::string depth_short;    // "FT" / " M"
   std::string section_dim;    // "IN" / "MM"
   std::string section_force;  // "LBS" / " KN"
+  // The soil information table names its stress and unit-weight units.
+  std::string stress_name;          // "PSI" / "kPa"
+  std::string unit_weight_heading;  // "PCI" / "kN/M^3", centred in 13 columns
 
   // Depths and heights given in the input are feet in English units and
   // metres in SI; inside, lengths are inches or metres.

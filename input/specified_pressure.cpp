@@ -18,12 +18,7 @@ void read_specified_pressure(common::FreeReader& reader, common::ReportWriter& r
   // length unit: the depths are echoed as given, not in feet.
   report.empty_lines(2);
   report.line("         DEPTH         ACTIVE EARTH PRESSURE");
-  report.blanks(9)
-      .text(units.length)
-      .blanks(17)
-      .text(units.force)
-      .text("/")
-      .text(units.length_short);
+  report.blanks(9).text(units.length).blanks(17).text(common::per(units.force, units.length_short));
   report.end_line();
   report.line("        --------       ------------------------");
 

@@ -95,11 +95,7 @@ void write_soil_information(common::ReportWriter& r, const WorkingLayerTable& ta
   r.line("                TOTAL   COHESION/       TOTAL UNIT");
   r.line("       LAYER  THICKNESS STRENGTH    PHI   WEIGHT   DRAINED  ZTOP");
   r.blanks(7).text("NO.").blanks(6).text(u.depth_short).blanks(8);
-  if (u.si) {
-    r.text("kPa").blanks(7).text("DEG").blanks(3).text("kN/M^3").blanks(4);
-  } else {
-    r.text("PSI").blanks(7).text("DEG").blanks(5).text("PCI").blanks(5);
-  }
+  r.text(u.stress_name).blanks(7).text("DEG").text(u.unit_weight_heading);
   r.text("T OR F").blanks(3).text(u.depth_short);
   r.end_line();
   int number = 0;

@@ -15,9 +15,7 @@ void write_point_columns(common::ReportWriter& report, const common::UnitSystem&
   report.blanks(y_column - 2)
       .text(units.length)
       .blanks(15)
-      .text(units.force)
-      .text("/")
-      .text(units.length_short)
+      .text(common::per(units.force, units.length_short))
       .end_line();
 }
 
@@ -29,9 +27,7 @@ void write_points_heading(common::ReportWriter& report, const common::UnitSystem
       .text(units.length)
       .blanks(13)
       .text("P,")
-      .text(units.force)
-      .text("/")
-      .text(units.length_short)
+      .text(common::per(units.force, units.length_short))
       .end_line();
 }
 

@@ -36,9 +36,7 @@ void write_points_heading(common::ReportWriter& report, const common::UnitSystem
       .text(units.length)
       .blanks(13)
       .text("P,")
-      .text(units.force)
-      .text("/")
-      .text(units.length_short)
+      .text(common::per(units.force, units.length_short))
       .end_line();
 }
 
@@ -123,9 +121,7 @@ void write_sand_properties(common::ReportWriter& report, const common::UnitSyste
   report.blanks(37)
       .text(units.length)
       .blanks(15)
-      .text(units.force)
-      .text("/")
-      .text(units.length_short)
+      .text(common::per(units.force, units.length_short))
       .end_line();
 }
 

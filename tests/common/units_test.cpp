@@ -86,6 +86,11 @@ TEST(UnitSystem, QuantitiesOfEachSystem) {
   EXPECT_EQ(si.pressure_steps_per_length, 20);      // 20 steps per metre
   EXPECT_EQ(english.surcharge_distance(250.0), 250.0);
   EXPECT_EQ(si.surcharge_distance(250.0), 0.25);  // millimetres given
+  // The soil information table: stress and unit weight named in full.
+  EXPECT_EQ(english.stress_name, "PSI");
+  EXPECT_EQ(si.stress_name, "kPa");
+  EXPECT_EQ(english.unit_weight_heading, "     PCI     ");
+  EXPECT_EQ(si.unit_weight_heading, "   kN/M^3    ");
 }
 
 }  // namespace
