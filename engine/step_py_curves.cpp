@@ -5,6 +5,7 @@
 #include "common/limits.h"
 #include "common/working_file.h"
 #include "engine/steps.h"
+#include "engine/working_files.h"
 #include "input/py_curve_readback.h"
 #include "input/py_curves.h"
 #include "pressure/earth_pressure_option.h"
@@ -33,13 +34,8 @@ void add_springs(common::Curves& curves, double HINC) {
 // and read back, the rounding of its numbers kept.
 void pass_through_curve_file(Problem& problem, const soil::Generation& g) {
   common::Curves& curves = problem.data.curves;
-  const std::string name = problem.names.py_curves().value_or("");
-  if (name.empty()) {
-    throw common::InputError("ERROR -- NAMES.DAT HOLDS NO NAME FOR THE P-Y CURVE FILE");
-  }
-  const std::filesystem::path path = std::filesystem::path(name).is_absolute()
-                                         ? std::filesystem::path(name)
-                                         : problem.directory / name;
+  const std::filesystem::path path =
+      working_file_path(problem.directory, problem.names.py_curves(), common::kPyCurveFile);
   {
     common::WorkingFileWriter writer(path, common::kPyCurveFile);
     soil::write_curve_file(writer, curves.user_for_generation, g);
@@ -77,7 +73,8 @@ void py_curves_step(Problem& problem) {
   control.XEXC = soil.HFREE;
   problem.console << " READ SOIL DATA....\n";
   const soil::Generation g = soil::generate_curves(
-      soil::generation_input(soil, data.stations, problem.units, control.KEP >= 2));
+      soil::generation_input(soil, data.stations, problem.units,
+                             pressure::generated(pressure::earth_pressure_option(control.KEP))));
   if (g.input_error && g.soil.profiles.layers.empty()) throw common::InputError(*g.input_error);
   soil::write_generation_report(problem.report, problem.console, problem.units, soil, g);
   if (g.stop) throw common::Stop{soil::stop_code(g.stop->limit)};

@@ -2,7 +2,10 @@
 
 #include "common/errors.h"
 #include "common/report_writer.h"
+#include "common/working_file.h"
 #include "engine/steps.h"
+#include "engine/working_files.h"
+#include "input/py_curves.h"
 #include "input/soil_data.h"
 #include "input/specified_pressure.h"
 #include "pressure/apparent_envelope.h"
@@ -28,15 +31,6 @@ pressure::ProfileKind profile_kind(pressure::EarthPressureOption option) {
   return pressure::ProfileKind::Generated;
 }
 
-std::filesystem::path earth_pressure_path(const Problem& problem) {
-  const auto& name = problem.names.earth_pressure();
-  if (!name || name->empty()) {
-    throw common::InputError("ERROR -- NAMES.dat HOLDS NO NAME FOR THE EARTH-PRESSURE FILE");
-  }
-  const std::filesystem::path p(*name);
-  return p.is_absolute() ? p : problem.directory / p;
-}
-
 // The profile generated from the soil layers goes through the earth-pressure
 // file, comes back with the widths of the wall and loads the stations (or,
 // with retained-soil springs, the stations below the excavation).
@@ -53,7 +47,8 @@ void generated_pressure(Problem& problem, pressure::EarthPressureOption option) 
       option != pressure::EarthPressureOption::ApparentEnvelope,
       problem.data.stations.length,
       pressure::envelope_supports(problem.data.supports, h, soil.HFREE)};
-  const std::filesystem::path path = earth_pressure_path(problem);
+  const std::filesystem::path path = working_file_path(
+      problem.directory, problem.names.earth_pressure(), common::kEarthPressureFile);
   pressure::write_earth_pressure_file(
       path,
       pressure::generate_earth_pressure(request, {problem.report, problem.log, problem.console}));
@@ -95,7 +90,8 @@ void soil_and_pressure_step(Problem& problem) {
                                    profile);
   }
   // The soil data serve the generated earth pressure and the generated p-y curves.
-  if (pressure::generated(option) || control.KPYOP == 2) {
+  if (pressure::generated(option) ||
+      input::py_curve_option(control.KPYOP) == input::PyCurveOption::Generated) {
     input::read_soil_data(problem.reader, problem.units, soil);
   }
   if (pressure::generated(option)) generated_pressure(problem, option);

@@ -202,12 +202,13 @@ void read_user_curves_for_generation(common::FreeReader& reader, common::ReportW
 }  // namespace
 
 CurveReading curve_reading(int KPYOP, int NPYU, int KEP) {
-  if (KPYOP == 2) {
+  const PyCurveOption option = py_curve_option(KPYOP);
+  if (option == PyCurveOption::Generated) {
     if (NPYU < 0) return CurveReading::None;
     if (NPYU == 0 || KEP == 4) return CurveReading::GenerationOnly;
     return CurveReading::UserBeforeGeneration;
   }
-  if (KPYOP <= 1 && NPYU > 0) return CurveReading::UserOnly;
+  if (option == PyCurveOption::User && NPYU > 0) return CurveReading::UserOnly;
   return CurveReading::None;
 }
 

@@ -11,6 +11,14 @@
 
 namespace lumbor::input {
 
+// The p-y option KPYOP: user curves only (1 or less), curves generated from
+// the soil layers (2), or no curves at all (3 or more).
+enum class PyCurveOption { User, Generated, Ignored };
+constexpr PyCurveOption py_curve_option(int KPYOP) {
+  if (KPYOP == 2) return PyCurveOption::Generated;
+  return KPYOP < 2 ? PyCurveOption::User : PyCurveOption::Ignored;
+}
+
 // What the p-y option KPYOP, the user-curve count NPYU and the earth-pressure
 // option KEP ask of the input.
 enum class CurveReading {

@@ -380,5 +380,12 @@ TEST(UserCurves, RefusedOnAWallWithoutSections) {
   }
 }
 
+TEST(PyCurveOption, UserUpToOneGeneratedAtTwoIgnoredAbove) {
+  EXPECT_EQ(py_curve_option(-1), PyCurveOption::User);
+  EXPECT_EQ(py_curve_option(1), PyCurveOption::User);
+  EXPECT_EQ(py_curve_option(2), PyCurveOption::Generated);
+  EXPECT_EQ(py_curve_option(3), PyCurveOption::Ignored);
+}
+
 }  // namespace
 }  // namespace lumbor::input
