@@ -252,10 +252,26 @@ FreeReader::FreeReader(std::istream& in) : in_(in) {}
 FreeReader::FreeReader(std::istream& in, std::string source)
     : in_(in), source_(std::move(source)) {}
 
+// A line ends at a line feed, a carriage return followed by a line feed, or a
+// carriage return alone: a file written with classic Mac line ends reads as
+// lines, not as one line holding the whole file.
 bool FreeReader::next_line(std::string& line) {
-  if (!std::getline(in_, line)) return false;
+  line.clear();
+  std::streambuf* buffer = in_.rdbuf();
+  if (buffer == nullptr || !in_.good()) return false;
+  using traits = std::streambuf::traits_type;
+  int c = buffer->sbumpc();
+  if (traits::eq_int_type(c, traits::eof())) {
+    in_.setstate(std::ios::eofbit);
+    return false;
+  }
+  while (!traits::eq_int_type(c, traits::eof()) && c != '\n' && c != '\r') {
+    line.push_back(traits::to_char_type(c));
+    c = buffer->sbumpc();
+  }
+  if (c == '\r' && buffer->sgetc() == '\n') buffer->sbumpc();
+  if (traits::eq_int_type(c, traits::eof())) in_.setstate(std::ios::eofbit);
   ++line_number_;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 
@@ -267,6 +283,14 @@ void FreeReader::throw_end_of_file() const {
 std::string FreeReader::read_title(std::size_t columns) {
   std::string line;
   if (!next_line(line)) throw_end_of_file();
+  // Editors may open the file with a byte-order mark; it is no part of the title.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  if (line_number_ == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());
+  // Control bytes (a tab, an escape, a stray carriage return) would reach the
+  // report and every heading as they are: each becomes a blank, keeping the columns.
+  for (char& c : line) {
+    if ((c >= 0 && c < ' ') || c == 0x7f) c = ' ';
+  }
   line.resize(columns, ' ');
   return line;
 }

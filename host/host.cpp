@@ -1,8 +1,14 @@
 #include "host/host.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -27,25 +33,114 @@ void usage(std::ostream& out) {
          "5 the run ended on a failure it did not expect (the console says why).\n";
 }
 
-// A private working directory, removed with everything in it when the run is over.
+// The files the run leaves in its working directory: the run-control file
+// and the two working files it names.
+constexpr const char* kWorkingFiles[] = {"NAMES.dat", "pycurves.tmp", "pressure.tmp"};
+
+// An interrupted run (Ctrl-C, SIGTERM) must still remove its private working
+// directory. The handler may only call what is safe in a signal handler, so the
+// paths it removes are spelt out beforehand in fixed buffers: the one piece of
+// process-wide state of the host, since a signal reaches no object.
+constexpr std::size_t kPathRoom = 4096;
+char g_work_dir[kPathRoom];
+char g_work_files[std::size(kWorkingFiles)][kPathRoom];
+volatile std::sig_atomic_t g_work_armed = 0;
+
+extern "C" void remove_work_and_reraise(int signal_number) {
+  if (g_work_armed != 0) {
+    for (const char* file : g_work_files) ::unlink(file);
+    ::rmdir(g_work_dir);
+  }
+  // End as the signal would have ended the program, so the caller sees it.
+  ::signal(signal_number, SIG_DFL);
+  ::raise(signal_number);
+}
+
+bool copy_path(const std::string& path, char (&buffer)[kPathRoom]) {
+  if (path.size() >= kPathRoom) return false;
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return true;
+}
+
+// Where the working directory goes: TMPDIR when it is set and not empty, else
+// /tmp. Unlike the library's own lookup this never throws: a TMPDIR naming a
+// missing directory or a file is reported as such.
+struct TemporaryRoot {
+  fs::path path;
+  bool from_environment = false;
+};
+
+TemporaryRoot temporary_root() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir != nullptr && *tmpdir != '\0') return {tmpdir, true};
+  return {"/tmp", false};
+}
+
+// A private working directory, removed with everything in it when the run is
+// over or interrupted. `failure` says why it could not be made.
 class WorkingDirectory {
  public:
   WorkingDirectory() {
-    std::string pattern = (fs::temp_directory_path() / "lumbor-XXXXXX").string();
+    const TemporaryRoot root = temporary_root();
+    const std::string named =
+        root.path.string() + (root.from_environment ? " (named by TMPDIR)" : "");
+    std::error_code ec;
+    const fs::file_status status = fs::status(root.path, ec);
+    if (!fs::exists(status)) {
+      failure_ = "cannot create a working directory in " + named + ": it does not exist";
+      return;
+    }
+    if (!fs::is_directory(status)) {
+      failure_ = "cannot create a working directory in " + named + ": it is not a directory";
+      return;
+    }
+    std::string pattern = (root.path / "lumbor-XXXXXX").string();
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    if (mkdtemp(buffer.data()) != nullptr) path_ = buffer.data();
+    if (::mkdtemp(buffer.data()) == nullptr) {
+      failure_ = "cannot create a working directory in " + named + ": " + std::strerror(errno);
+      return;
+    }
+    path_ = buffer.data();
+    arm_signals();
   }
   ~WorkingDirectory() {
+    disarm_signals();
     std::error_code ignored;
     if (!path_.empty()) fs::remove_all(path_, ignored);
   }
   WorkingDirectory(const WorkingDirectory&) = delete;
   WorkingDirectory& operator=(const WorkingDirectory&) = delete;
   const fs::path& path() const { return path_; }
+  const std::string& failure() const { return failure_; }
 
  private:
+  void arm_signals() {
+    bool copied = copy_path(path_.string(), g_work_dir);
+    for (std::size_t i = 0; i < std::size(kWorkingFiles); ++i) {
+      copied = copied && copy_path((path_ / kWorkingFiles[i]).string(), g_work_files[i]);
+    }
+    if (!copied) return;  // a path this long is refused by the names check anyway
+    g_work_armed = 1;
+    struct sigaction action {};
+    action.sa_handler = remove_work_and_reraise;
+    sigemptyset(&action.sa_mask);
+    for (const int s : kCleanUpSignals) ::sigaction(s, &action, nullptr);
+    armed_ = true;
+  }
+  void disarm_signals() {
+    if (!armed_) return;
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (const int s : kCleanUpSignals) ::sigaction(s, &action, nullptr);
+    g_work_armed = 0;
+  }
+
+  static constexpr int kCleanUpSignals[] = {SIGINT, SIGTERM, SIGHUP};
   fs::path path_;
+  std::string failure_;
+  bool armed_ = false;
 };
 
 int analyse_file(const std::string& input_arg, const std::string& out_dir_arg, std::ostream& out,
@@ -85,7 +180,7 @@ int analyse_file(const std::string& input_arg, const std::string& out_dir_arg, s
 
   WorkingDirectory work;
   if (work.path().empty()) {
-    err << "lumbor: cannot create a working directory\n";
+    err << "lumbor: " << work.failure() << "\n";
     return kExitFileError;
   }
   {

@@ -161,6 +161,9 @@ const ReadCase kReadCases[] = {
     {"CrLf", "1 2\r\n3\r\n", {{1, 2}, {3}}, 2},
     {"CrLfAfterUnquotedText", "AB\r\nCD,,\r\n", {{"AB"}, {"CD", kText}}, 2},
     {"CrLfBlankLineInsideRecord", "1\r\n\r\n2.5D0\r\n", {{1, 2.5}}, 3},
+    // Classic Mac line ends: a carriage return alone ends a line.
+    {"CrOnly", "1 2\r3\r", {{1, 2}, {3}}, 2},
+    {"CrOnlyBlankLineInsideRecord", "1\r\r2.5D0\r", {{1, 2.5}}, 3},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
@@ -303,8 +306,12 @@ const TitleCase kTitleCases[] = {
     {"EmptyLine", "\n1\n", 70, std::string(70, ' ')},
     {"CrLfStripped", "WALL\r\n", 70, "WALL" + std::string(66, ' ')},
     {"NoFinalLineEnd", "WALL", 70, "WALL" + std::string(66, ' ')},
-    {"TabsAndBlanksKept", "  A\tB, 'C' / \n", 70,
-     "  A\tB, 'C' / " + std::string(57, ' ')},
+    // Control bytes would reach the report and every heading: each becomes a blank.
+    {"TabsBecomeBlanksAndBlanksKept", "  A\tB, 'C' / \n", 70,
+     "  A B, 'C' / " + std::string(57, ' ')},
+    {"ControlBytesBecomeBlanks", "WA\x1bLL\x07 \x7f!\n", 70, "WA LL   !" + std::string(61, ' ')},
+    {"ByteOrderMarkDropped", "\xEF\xBB\xBFWALL\n", 70, "WALL" + std::string(66, ' ')},
+    {"CrOnlyEndsTheTitle", "WALL\r1 2\r", 70, "WALL" + std::string(66, ' ')},
     {"OtherWidth", "RUN TITLE\n", 12, "RUN TITLE   "},
 };
 

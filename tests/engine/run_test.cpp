@@ -200,6 +200,33 @@ INSTANTIATE_TEST_SUITE_P(
                  "ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO AT LINE 3"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// A load whose work over the increment lies beyond double precision (h^3 Q with
+// Q = 1E308) gives deflections that are no numbers. The problem ends as not
+// closed, in the report and the log; no result table, no Infinity, no NaN. The
+// back substitution carries the fault from the load up to every station above
+// it, so the first station named is -1.
+TEST_F(RunTest, SolutionWithoutFiniteNumbersEndsAsNotClosed) {
+  const std::string input =
+      "T\n1 0 1 1 0 0 3 0 0 0 0 0\n10 12.0 10.0 0.001 0 12 120 30 0 0\n0.0 10.0 1\n"
+      "1 1 0 0\n'W'\n0 0 0 0 0 0 0 0\n0 0 0 500 0 0 0 0 29.0E6 0 0 0\n0 0 0 0 0\n'N'\n0 0\n"
+      "1\n1 5 5 1E308 0 0\n0\n0\n";
+  ASSERT_EQ(dir.run(input), 0);
+  EXPECT_EQ(dir.end(), RunEnd::Finished);
+  const std::string warning =
+      "     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****\n"
+      "     ***** DEFLECTION, MOMENT OR SHEAR IS NOT A FINITE NUMBER AT STATION    -1 *****\n";
+  const std::string report = dir.report();
+  EXPECT_NE(report.find("     NUMBER OF ITERATIONS :   1\n" + warning), std::string::npos)
+      << report;
+  EXPECT_NE(dir.log().find(warning), std::string::npos) << dir.log();
+  EXPECT_EQ(report.find("STA I"), std::string::npos);
+  for (const std::string& text : {report, dir.log(), dir.plot()}) {
+    for (const char* garbage : {"Inf", "inf", "NaN", "nan", "INF", "NAN"}) {
+      EXPECT_EQ(text.find(garbage), std::string::npos) << garbage;
+    }
+  }
+}
+
 TEST_F(RunTest, NegativeMaxitEndsWithoutMessageAfterTheHeightBlock) {
   ASSERT_EQ(dir.run("T\n1 0 0 0 0 0 3 0 0 0 0 0\n40 12.0 10 0.001 0 12 480 -1 0 0\n0\n"), 0);
   EXPECT_EQ(dir.end(), RunEnd::NegativeCount);

@@ -3,6 +3,7 @@
 #include "pressure/earth_pressure_file.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,10 +18,13 @@ namespace {
 class WorkingFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("lumbor-ep-" + std::to_string(::getpid()) + "-" +
-           std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir);
+    // A directory of its own, made by mkdtemp: no other test, process or
+    // build tree can share it, and the name of a parameterised case (which holds
+    // a slash) cannot leave a parent directory behind.
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "lumbor-ep-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
     path = dir / "ep.tmp";
   }
   void TearDown() override { std::filesystem::remove_all(dir); }

@@ -1,0 +1,140 @@
+// Malformed input as a user would write it, one case per kind of fault, run
+// through the command-line host: each ends with exit code 2, its message and
+// the line that says where in the report (and on the console), and the report
+// closes right after them with "END OF ANALYSIS".
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+
+namespace lumbor::host {
+namespace {
+namespace fs = std::filesystem;
+
+// A 10 ft steel wall (E = 29e6 psi, I = 500 in^4) of 10 increments on one
+// linear user p-y curve; the pieces a case changes are named:
+//   line  1 title            line  8 properties of the cross section
+//   line  2 control record 1 line 11 level count of the section's tables
+//   line  3 control record 2 line 12 NLOAD, then the load rows
+//   line  4 wall section(s)  then NREST, tie backs, the curve and KEND
+std::string wall_input(std::map<std::string, std::string> piece) {
+  const auto get = [&piece](const std::string& key, const std::string& fallback) {
+    return piece.count(key) ? piece[key] : fallback;
+  };
+  return "T\n" + get("record 1", "1 0 1 1 0 0 1 1 0 0 0 0") + "\n" +
+         get("record 2", "10 12.0 10.0 0.001 0 12 120 30 0 0") + "\n" +
+         get("wall sections", "0.0 10.0 1") + "\n" +
+         "1 1 0 0\n'W'\n0 0 0 0 0 0 0 0\n" +
+         get("properties", "0 0 0 500 0 0 0 0 29.0E6 0 0 0") + "\n" +
+         "0 0 0 0 0\n'N'\n0 0\n" + get("loads", "0") + "\n" + "0\n" +
+         get("curve", "5 2 1.0 1.0") + "\n-10 5000\n10 -5000\n0\n";
+}
+
+// Eleven problems of the finest grid and the most iterations, each ended by
+// KEND = 9 so that another follows: ten of them are as much work as one run takes.
+std::string heavy_chain() {
+  std::string text;
+  for (int k = 1; k <= 11; ++k) {
+    text += "HEAVY\n1 0 0 0 0 0 3 0 0 0 0 0\n5000 0.1 10.0 0.001 0 12 500 999 0 0\n9\n";
+  }
+  return text;
+}
+
+struct MalformedCase {
+  const char* name;
+  std::string input;
+  std::string message;  // the report's message line, without its five blanks
+  std::string where;    // the line below it that says where; empty when the message does
+};
+
+const MalformedCase kCases[] = {
+    {"OverflowingBendingStiffness",
+     wall_input({{"properties", "0 0 0 1E300 0 0 0 0 1E300 0 0 0"}}),
+     "ERROR -- CROSS SECTION 1 HAS A BENDING STIFFNESS E x I = 1.000E+300 x 1.000E+300 AT ITS "
+     "TOP BEYOND WHAT DOUBLE PRECISION HOLDS",
+     ""},
+    {"ZeroBendingStiffness", wall_input({{"properties", "0 0 0 500 0 0 0 0 0 0 0 0"}}),
+     "ERROR -- CROSS SECTION 1 HAS A YOUNG'S MODULUS OF 0.000E+00 AT ITS TOP: IT MUST BE ABOVE "
+     "ZERO",
+     ""},
+    {"CurveAboveTheWall", wall_input({{"curve", "-5 2 1.0 1.0"}}),
+     "ERROR -- P-Y CURVE 1 AT STATION -5 LIES OUTSIDE THE WALL, STATIONS -1 TO 11 AT LINE 14",
+     ""},
+    {"OverlappingWallSections",
+     wall_input({{"record 1", "1 0 2 1 0 0 1 1 0 0 0 0"}, {"wall sections", "0 6 1\n5 10 1"}}),
+     "ERROR -- WALL SECTIONS 1 AND 2 OVERLAP OR ARE OUT OF ORDER AT LINE 5", ""},
+    {"TwentyOneTieBacks", wall_input({{"record 1", "1 0 1 1 0 0 1 1 0 0 21 0"}}),
+     "TOO MUCH DATA FOR AVAILABLE STORAGE",
+     "21 TIE BACKS GIVEN (NTIE OF CONTROL RECORD 1 AT LINE 2), STORAGE HOLDS 20"},
+    {"LoadRowOutOfOrder", wall_input({{"loads", "1\n1 8 3 100 0 0"}}),
+     "ERROR STOP -- STATIONS NOT IN ORDER",
+     "LOAD ROW 1: SEGMENT FROM STATION 8 TO STATION 3 AT LINE 13"},
+    {"IncrementsBeyondThePrintableAndAccurate",
+     wall_input({{"record 2", "10000 0.012 10.0 0.001 0 12 120 30 0 0"}}),
+     "ERROR -- NUMBER OF INCREMENTS 10000 IS OUTSIDE 1 TO 5000 AT LINE 3",
+     "FINER GRIDS LOSE THE ACCURACY OF THE SOLUTION IN DOUBLE PRECISION; USE A LONGER "
+     "INCREMENT"},
+    {"ChainOfHeavyProblems", heavy_chain(),
+     "ERROR -- THE PROBLEMS OF THIS INPUT FILE TOGETHER ASK FOR TOO MUCH WORK",
+     // 11 x 5001 stations x 999 iterations
+     "WITH PROBLEM 11 THEY ASK FOR 54955989 STATION SOLVES (INCREMENTS + 1 TIMES MAXIMUM "
+     "ITERATIONS), AT MOST 50000000 IN ONE RUN (CONTROL RECORD 2 AT LINE 43)"},
+};
+
+class MalformedInput : public ::testing::TestWithParam<MalformedCase> {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "lumbor-malformed-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+  fs::path dir_;
+};
+
+TEST_P(MalformedInput, EndsWithItsMessageAndWhereThenTheClosingLine) {
+  const MalformedCase& c = GetParam();
+  const fs::path job = dir_ / "job.dat";
+  std::ofstream(job, std::ios::binary) << c.input;
+  const std::string job_name = job.string();
+  const char* argv[] = {"lumbor", job_name.c_str()};
+  std::ostringstream out, err;
+  EXPECT_EQ(run_host(2, argv, out, err), kExitInputError);
+
+  std::ifstream in(dir_ / "job.out", std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  const std::string report = text.str();
+  const std::string block =
+      "\n\n     " + c.message + "\n" + (c.where.empty() ? "" : "     " + c.where + "\n");
+  const std::size_t at = report.find(block);
+  ASSERT_NE(at, std::string::npos) << report.substr(report.size() > 3000 ? report.size() - 3000 : 0);
+  // Nothing but empty lines between the message and the closing line, which ends the report.
+  const std::string closing = "     END OF ANALYSIS" + std::string(29, ' ') + "\n";
+  ASSERT_TRUE(report.ends_with(closing)) << report.substr(at);
+  const std::string between =
+      report.substr(at + block.size(), report.size() - closing.size() - at - block.size());
+  EXPECT_EQ(between.find_first_not_of('\n'), std::string::npos) << between;
+
+  const std::string console = err.str();
+  EXPECT_NE(console.find(c.message), std::string::npos) << console;
+  if (!c.where.empty()) {
+    EXPECT_NE(console.find(c.where), std::string::npos) << console;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, MalformedInput, ::testing::ValuesIn(kCases),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+}  // namespace
+}  // namespace lumbor::host

@@ -1,0 +1,182 @@
+// The host's private working directory, seen from outside the process: a
+// TMPDIR that cannot hold it ends the program with exit code 4 and a message
+// naming the directory and why; an interrupted run leaves nothing behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/host.h"
+
+extern char** environ;
+
+namespace lumbor::host {
+namespace {
+namespace fs = std::filesystem;
+
+const char* kGoodInput =
+    "WALL\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12.0 10.0 0.001 0 12 120 30 0 0\n0\n";
+
+// A directory of the test's own, made unique by mkdtemp and removed after it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = (fs::temp_directory_path() / "lumbor-host-wd-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchDirectory() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    for (const auto& e : fs::directory_iterator(path_, ignored)) {
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+    }
+    fs::remove_all(path_, ignored);
+  }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// The host program started with TMPDIR set to `tmpdir`; its standard error
+// goes to `err_file`.
+pid_t start_host(const std::vector<std::string>& args, const std::string& tmpdir,
+                 const fs::path& err_file) {
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (std::string(*e).rfind("TMPDIR=", 0) != 0) env_text.emplace_back(*e);
+  }
+  env_text.push_back("TMPDIR=" + tmpdir);
+  std::vector<char*> env;
+  for (std::string& e : env_text) env.push_back(e.data());
+  env.push_back(nullptr);
+
+  std::vector<std::string> argv_text{LUMBOR_HOST_PATH};
+  argv_text.insert(argv_text.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& a : argv_text) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+std::string text_of(const fs::path& p) {
+  std::ifstream in(p);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A directory in which not even this process can create one: a read-only
+// directory, or, for a user whom permissions do not stop, /sys.
+std::string unwritable_directory(const fs::path& scratch) {
+  const fs::path dir = scratch / "read-only";
+  fs::create_directory(dir);
+  fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+  if (::mkdir((dir / "probe").c_str(), 0700) != 0) return dir.string();
+  ::rmdir((dir / "probe").c_str());
+  return "/sys";
+}
+
+struct TmpdirCase {
+  const char* name;
+  std::string (*tmpdir)(const fs::path& scratch);
+  const char* why;
+};
+
+class UnusableTmpdir : public ::testing::TestWithParam<TmpdirCase> {};
+
+TEST_P(UnusableTmpdir, EndsWithCodeFourNamingTheDirectoryAndWhy) {
+  ScratchDirectory scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  const fs::path job = scratch.path() / "job.dat";
+  std::ofstream(job) << kGoodInput;
+  const std::string tmpdir = GetParam().tmpdir(scratch.path());
+  const fs::path err_file = scratch.path() / "stderr.txt";
+
+  const pid_t pid = start_host({job.string()}, tmpdir, err_file);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), kExitFileError);
+  const std::string err = text_of(err_file);
+  EXPECT_NE(err.find("lumbor: cannot create a working directory in " + tmpdir +
+                     " (named by TMPDIR)"),
+            std::string::npos)
+      << err;
+  EXPECT_NE(err.find(GetParam().why), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(scratch.path() / "job.out"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableTmpdir,
+    ::testing::Values(
+        TmpdirCase{"Missing",
+                   [](const fs::path& s) { return (s / "no-such-directory").string(); },
+                   ": it does not exist"},
+        TmpdirCase{"RegularFile",
+                   [](const fs::path& s) {
+                     std::ofstream(s / "a-file") << "x";
+                     return (s / "a-file").string();
+                   },
+                   ": it is not a directory"},
+        TmpdirCase{"ReadOnly", unwritable_directory, ": "}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A run held in the engine (its report is a pipe nobody reads, so opening it
+// waits) is interrupted: the program ends by the signal, and its private
+// working directory with the run-control file in it is gone.
+TEST(InterruptedRun, RemovesItsWorkingDirectory) {
+  for (const int signal_number : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal_number);
+    ScratchDirectory scratch;
+    ASSERT_FALSE(scratch.path().empty());
+    const fs::path tmpdir = scratch.path() / "tmp";
+    fs::create_directory(tmpdir);
+    const fs::path job = scratch.path() / "job.dat";
+    std::ofstream(job) << kGoodInput;
+    ASSERT_EQ(::mkfifo((scratch.path() / "job.out").c_str(), 0600), 0);
+
+    const pid_t pid = start_host({job.string()}, tmpdir.string(), scratch.path() / "stderr.txt");
+    ASSERT_GT(pid, 0);
+    // Wait until the working directory holds its run-control file.
+    bool running = false;
+    for (int i = 0; i < 2000 && !running; ++i) {
+      for (const auto& e : fs::directory_iterator(tmpdir)) {
+        running = running || fs::exists(e.path() / "NAMES.dat");
+      }
+      if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_TRUE(running) << "no working directory appeared";
+    ::kill(pid, signal_number);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number);
+    EXPECT_TRUE(fs::is_empty(tmpdir)) << "the working directory was left behind";
+  }
+}
+
+}  // namespace
+}  // namespace lumbor::host
