@@ -21,9 +21,9 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A value written without delimiters ends at a blank, a comma or a slash.
 bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
 
-[[noreturn]] void throw_invalid(const char* what, const std::string& token, int line,
+[[noreturn]] void throw_invalid(const char* what, std::string_view token, int line,
                                 const std::string& source) {
-  std::string shown = token.substr(0, kShownLength);
+  std::string shown(token.substr(0, kShownLength));
   if (token.size() > kShownLength) shown += "...";
   // A binary file taken for input must not put control bytes into the report
   // or onto the console.
@@ -63,21 +63,26 @@ bool parse_real(std::string_view s, double& out) {
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
 
-  std::string
-      number;  // digits, point and exponent in the form from_chars takes
+  // Digits, point and exponent in the form from_chars takes: on the stack but
+  // for a value written with more digits than any double can hold.
+  char local[128];
+  std::string heap;
+  char* const number = s.size() + 16 > sizeof local ? (heap.resize(s.size() + 16), heap.data())
+                                                     : local;
+  char* end_of_number = number;
   std::size_t int_digits = 0, frac_digits = 0;
   // Decimal order of the leading non-zero digit, before the exponent.
   long order = 0;
   bool nonzero_seen = false;
   for (; i < s.size() && is_digit(s[i]); ++i, ++int_digits) {
-    number += s[i];
+    *end_of_number++ = s[i];
     if (s[i] != '0') nonzero_seen = true;
     if (nonzero_seen) ++order;
   }
   if (i < s.size() && s[i] == '.') {
-    number += s[i++];
+    *end_of_number++ = s[i++];
     for (; i < s.size() && is_digit(s[i]); ++i, ++frac_digits) {
-      number += s[i];
+      *end_of_number++ = s[i];
       if (!nonzero_seen && s[i] != '0') nonzero_seen = true;
       if (!nonzero_seen) --order;
     }
@@ -97,18 +102,17 @@ bool parse_real(std::string_view s, double& out) {
       if (exponent < 100000) exponent = exponent * 10 + (s[i] - '0');
     }
     if (exp_negative) exponent = -exponent;
-    number += 'e';
-    number += std::to_string(exponent);
+    *end_of_number++ = 'e';
+    end_of_number = std::to_chars(end_of_number, end_of_number + 12, exponent).ptr;
   }
 
   double value = 0.0;
   const auto [end, ec] =
-      std::from_chars(number.data(), number.data() + number.size(), value,
-                      std::chars_format::general);
+      std::from_chars(number, end_of_number, value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range && nonzero_seen &&
       order + exponent <= 0) {
     value = 0.0;  // below the smallest double: zero
-  } else if (ec != std::errc() || end != number.data() + number.size()) {
+  } else if (ec != std::errc() || end != end_of_number) {
     return false;
   }
   out = negative ? -value : value;
@@ -128,13 +132,19 @@ class FreeReader::Scanner {
   struct Item {
     enum class Kind { kValue, kEmpty, kSlash };
     Kind kind = Kind::kEmpty;
-    std::string text;  // the value; for a malformed value the token as written
+    // The value; for a malformed value the token as written. It lies in the
+    // current line, or for delimited text in the reader's text buffer, and
+    // stays valid until the scanner moves on.
+    std::string_view text;
     bool quoted = false;     // written in apostrophes or quotes
     bool malformed = false;  // not a value of any field type
     int line = 0;
   };
 
-  explicit Scanner(FreeReader& reader) : reader_(reader) { take_line(); }
+  explicit Scanner(FreeReader& reader)
+      : reader_(reader), line_(reader.line_), text_(reader.text_) {
+    take_line();
+  }
 
   Item next() {
     if (repeats_left_ > 0) {
@@ -198,12 +208,13 @@ class FreeReader::Scanner {
     if (quote != '\'' && quote != '"') {
       const std::size_t start = pos_;
       while (pos_ < line_.size() && !ends_value(line_[pos_])) ++pos_;
-      return {Item::Kind::kValue, line_.substr(start, pos_ - start), false,
+      return {Item::Kind::kValue, std::string_view(line_).substr(start, pos_ - start), false,
               false, reader_.line_number()};
     }
     // Delimited text; a doubled delimiter stands for one. The text may go on
     // over the end of a line, which adds nothing to it.
-    Item item{Item::Kind::kValue, "", true, false, reader_.line_number()};
+    Item item{Item::Kind::kValue, {}, true, false, reader_.line_number()};
+    text_.clear();
     ++pos_;
     for (;;) {
       if (pos_ == line_.size()) {
@@ -212,9 +223,9 @@ class FreeReader::Scanner {
       }
       const char c = line_[pos_++];
       if (c != quote) {
-        item.text += c;
+        text_ += c;
       } else if (pos_ < line_.size() && line_[pos_] == quote) {
-        item.text += quote;
+        text_ += quote;
         ++pos_;
       } else {
         break;
@@ -222,12 +233,14 @@ class FreeReader::Scanner {
     }
     if (pos_ < line_.size() && !ends_value(line_[pos_])) {
       // Characters run on after the closing delimiter.
-      std::string token = quote + item.text + quote;
+      text_.insert(text_.begin(), quote);
+      text_ += quote;
       while (pos_ < line_.size() && !ends_value(line_[pos_])) {
-        token += line_[pos_++];
+        text_ += line_[pos_++];
       }
-      return {Item::Kind::kValue, token, true, true, reader_.line_number()};
+      return {Item::Kind::kValue, text_, true, true, reader_.line_number()};
     }
+    item.text = text_;
     return item;
   }
 
@@ -235,12 +248,13 @@ class FreeReader::Scanner {
   Item malformed(std::size_t start) {
     pos_ = start;
     while (pos_ < line_.size() && !ends_value(line_[pos_])) ++pos_;
-    return {Item::Kind::kValue, line_.substr(start, pos_ - start), false, true,
+    return {Item::Kind::kValue, std::string_view(line_).substr(start, pos_ - start), false, true,
             reader_.line_number()};
   }
 
   FreeReader& reader_;
-  std::string line_;
+  std::string& line_;  // the reader's, kept with its room from read to read
+  std::string& text_;  // delimited text as read
   std::size_t pos_ = 0;
   bool after_comma_ = true;  // a comma first in the read is an empty value
   int repeats_left_ = 0;     // copies of `repeated_` still to hand out

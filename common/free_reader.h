@@ -51,6 +51,10 @@ class FreeReader {
 
   std::istream& in_;
   std::string source_;  // empty for the input data file
+  // The line being read and the delimited text being taken from it, kept with
+  // their room from read to read.
+  std::string line_;
+  std::string text_;
   int line_number_ = 0;
 };
 

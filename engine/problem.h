@@ -1,6 +1,7 @@
 #pragma once
 // What the steps of one problem work with: the streams of the run, the data
 // area, the solver and the deflections carried from the problem before.
+#include <chrono>
 #include <filesystem>
 #include <ostream>
 
@@ -28,6 +29,7 @@ struct Problem {
   const RunControl& names;
   std::filesystem::path directory;  // where relative names resolve
   HeadingInput heading;             // repeated before the iteration monitoring
+  std::chrono::nanoseconds* solve_time;  // the run's account of time spent solving
 };
 
 }  // namespace lumbor::engine

@@ -21,6 +21,9 @@ std::filesystem::path resolve(const std::filesystem::path& directory, const std:
   return p.is_absolute() ? p : directory / p;
 }
 
+// Room of each file's buffer: more than the report of a long wall takes.
+constexpr std::size_t kFileBuffer = std::size_t{1} << 20;
+
 }  // namespace
 
 Run::Run(std::filesystem::path directory, std::ostream& console, AnalysisInstant instant)
@@ -46,6 +49,13 @@ bool Run::open_files() {
     if (!names_.names[i] || names_.names[i]->empty()) {
       return cannot(std::string("NAMES.dat holds no name for the ") + roles[i]);
     }
+  }
+  file_buffers_ = std::make_unique_for_overwrite<char[]>(4 * kFileBuffer);
+  std::filebuf* buffered[] = {input_file_.rdbuf(), report_file_.rdbuf(), plot_file_.rdbuf(),
+                              log_file_.rdbuf()};
+  for (std::size_t i = 0; i < 4; ++i) {
+    buffered[i]->pubsetbuf(file_buffers_.get() + i * kFileBuffer,
+                           static_cast<std::streamsize>(kFileBuffer));
   }
   const std::filesystem::path input_path = resolve(directory_, *names_.input());
   input_file_.open(input_path, std::ios::binary);
@@ -84,7 +94,7 @@ int Run::execute() {
         if (another) {
           Problem problem{*reader_, report_, log_, plot_file_, console_, data_,
                           common::UnitSystem::of(data_.control.IUNIT), solver_, w_, names_,
-                          directory_, {}};
+                          directory_, {}, &solve_time_};
           plot_results_block_step(
               problem, end == ProblemEnd::LongTermFollows ? kLongTermBlockCount : NSTAGE_copy_,
               last_full_rows_);
@@ -107,6 +117,8 @@ int Run::execute() {
     end_ = RunEnd::Stopped;
     end_text_ = stop.code;
     console_ << (stop.code.empty() ? std::string("STOP") : "STOP " + stop.code) << "\n";
+    report_.write_pending();
+    log_.write_pending();
     report_file_.close();
     plot_file_.close();
     log_file_.close();
@@ -136,7 +148,7 @@ void Run::problem_pass() {
   write_report_header(report_, names_, instant_.when());
   Problem problem{reader, report_, log_, plot_file_, console_, data_,
                   common::UnitSystem::of(control.IUNIT), solver_, w_, names_, directory_,
-                  HeadingInput{problem_counter_, control.NSTAGE, title, run_title_}};
+                  HeadingInput{problem_counter_, control.NSTAGE, title, run_title_}, &solve_time_};
   report_.empty_lines(1);
   write_heading_form(report_, problem.heading);
   log_.empty_lines(1);
@@ -181,8 +193,10 @@ void Run::end_of_run() {
   write_closing_line(report_);
   write_closing_line(log_);
   Problem problem{*reader_, report_, log_, plot_file_, console_, data_,
-                  common::UnitSystem::of(data_.control.IUNIT), solver_, w_, names_, directory_, {}};
+                  common::UnitSystem::of(data_.control.IUNIT), solver_, w_, names_, directory_, {}, &solve_time_};
   plot_results_block_step(problem, NSTAGE_copy_, last_full_rows_);
+  report_.write_pending();
+  log_.write_pending();
   report_file_.close();
   input_file_.close();
   plot_file_.close();

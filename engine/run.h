@@ -1,8 +1,10 @@
 #pragma once
 // One run of the engine: the run-control file, the four files of the run and
 // the problem loop. Nothing outlives a Run.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -46,6 +48,9 @@ class Run {
   // The report message of an input error, the stop code, or the console reason.
   const std::string& end_text() const { return end_text_; }
   const RunControl& names() const { return names_; }
+  // The time the run spent in its nonlinear solves, for hosts and benchmarks
+  // that weigh it against the whole run.
+  std::chrono::nanoseconds solve_time() const { return solve_time_; }
 
  protected:
   // One problem, from its title to its end-of-problem code.
@@ -63,6 +68,10 @@ class Run {
   std::ostream& console_;
   AnalysisInstant instant_;
   RunControl names_;
+  // The input is read and the three files are written in large blocks: a run of
+  // ordinary size reads its input in one go and writes each file once, at its close.
+  // Declared before the streams, so that it outlives their last flush.
+  std::unique_ptr<char[]> file_buffers_;
   std::ifstream input_file_;
   std::ofstream report_file_, plot_file_, log_file_;
   std::optional<common::FreeReader> reader_;
@@ -85,6 +94,7 @@ class Run {
   int NSTAGE_copy_ = 0;
   RunEnd end_ = RunEnd::NotStarted;
   std::string end_text_;
+  std::chrono::nanoseconds solve_time_{0};
 };
 
 }  // namespace lumbor::engine

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <vector>
 
 #include "engine/report_framing.h"
@@ -29,7 +30,9 @@ void solve_step(Problem& problem) {
   const solver::IterationInput input{data.stations,  control.MAXIT,     control.DEFTOL,
                                      control.DEFMAX, data.curves.table, hinges,
                                      stiffness};
+  const auto started = std::chrono::steady_clock::now();
   const solver::IterationOutcome outcome = solver::iterate(input, problem.solver, problem.w);
+  *problem.solve_time += std::chrono::steady_clock::now() - started;
 
   // The results decide the outcome the log shows: moments and shears that are
   // no finite number make the problem not closed.

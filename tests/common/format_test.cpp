@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -14,38 +13,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Counts every allocation of the test program, so that a test can show that
-// the number forms written into a line with room allocate nothing. The
-// replacements pair malloc with free by design; GCC cannot tell once they are
-// inlined into the containers.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+#include "common/allocation_counter.h"
 
 namespace lumbor::common {
 namespace {
@@ -440,7 +414,7 @@ TEST(FormatAppend, ALineWithRoomTakesItsNumbersWithoutAllocating) {
   line.reserve(4096);
   const double values[] = {0.0, -0.0, 1.5, -123.456, 0.0012, 9.9996, 1e100, 5e-310, 1e-60,
                            2.5e7, std::numeric_limits<double>::infinity()};
-  const long before = allocations.load();
+  const long before = testing_support::allocations_so_far();
   for (const double x : values) {
     append_integer(line, 6, static_cast<long long>(x < 1e18 && x > -1e18 ? x : 0));
     append_fixed(line, 14, 3, x);
@@ -451,7 +425,7 @@ TEST(FormatAppend, ALineWithRoomTakesItsNumbersWithoutAllocating) {
     append_free_real(line, x);
     line.clear();
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(testing_support::allocations_so_far() - before, 0);
 }
 
 }  // namespace

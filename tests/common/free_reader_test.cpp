@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/allocation_counter.h"
 #include "common/errors.h"
 
 namespace lumbor::common {
@@ -393,6 +394,33 @@ TEST(FreeReader, LargeFilesReadInOnePass) {
   EXPECT_EQ(1, first);
   EXPECT_EQ(7, next);
   EXPECT_EQ(kCount + 2, reader.line_number());
+}
+
+// Records of numbers, as p-y curve points are given, are taken apart in the
+// reader's own line buffer: once it has the room of the longest line, reading
+// more records of numbers allocates nothing.
+TEST(FreeReader, RecordsOfNumbersAreReadWithoutAllocating) {
+  std::string text;
+  for (int i = 0; i < 1000; ++i) {
+    text += "-1.050000000e-01 4.304095161e+01, 3*2.5D-3 " + std::to_string(1000 + i) + " 1.5+3\n";
+  }
+  std::istringstream in(text);
+  FreeReader reader(in);
+  double y = 0.0, p = 0.0, a = 0.0, b = 0.0, c = 0.0, e = 0.0;
+  int index = 0;
+  reader.read(y, p, a, b, c, index, e);
+  const long before = testing_support::allocations_so_far();
+  double sum = 0.0;
+  for (int i = 1; i < 1000; ++i) {
+    reader.read(y, p, a, b, c, index, e);
+    sum += index - 1000;
+  }
+  EXPECT_EQ(testing_support::allocations_so_far() - before, 0);
+  EXPECT_EQ(sum, 999.0 * 1000.0 / 2.0);
+  EXPECT_EQ(y, -0.105);
+  EXPECT_EQ(p, 43.04095161);
+  EXPECT_EQ(c, 0.0025);
+  EXPECT_EQ(e, 1500.0);
 }
 
 }  // namespace

@@ -1,0 +1,9 @@
+#pragma once
+// Every allocation of the common tests' program is counted, so that a test can
+// show that a piece of work allocates nothing.
+
+namespace lumbor::testing_support {
+
+long allocations_so_far();
+
+}  // namespace lumbor::testing_support
