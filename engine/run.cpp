@@ -21,8 +21,9 @@ std::filesystem::path resolve(const std::filesystem::path& directory, const std:
   return p.is_absolute() ? p : directory / p;
 }
 
-// Room of each file's buffer: more than the report of a long wall takes.
-constexpr std::size_t kFileBuffer = std::size_t{1} << 20;
+// Room of each file's buffer: a report goes out in a few writes. A larger
+// buffer saves no time, since every page of it is new memory to the process.
+constexpr std::size_t kFileBuffer = std::size_t{1} << 16;
 
 }  // namespace
 

@@ -68,8 +68,8 @@ class Run {
   std::ostream& console_;
   AnalysisInstant instant_;
   RunControl names_;
-  // The input is read and the three files are written in large blocks: a run of
-  // ordinary size reads its input in one go and writes each file once, at its close.
+  // The input is read and the three files are written in large blocks, and
+  // flushed only when they close.
   // Declared before the streams, so that it outlives their last flush.
   std::unique_ptr<char[]> file_buffers_;
   std::ifstream input_file_;
