@@ -66,20 +66,9 @@ TEST(SupportTables, LoadRecordsInTheirFieldOrderEachHandedOnAsRead) {
       "2, 5, 6, 7.5, 0, 1E2\n"
       "0\n");
   t.read_loads();
-  ASSERT_EQ(t.seen.loads.size(), 2u);
-  const LoadRow& a = t.seen.loads[0];
-  EXPECT_EQ(a.KONT, 1);
-  EXPECT_EQ(a.IFROM, 0);
-  EXPECT_EQ(a.ITO, 4);
-  EXPECT_EQ(a.Q, 10.0);
-  EXPECT_EQ(a.T, 2.5);
-  EXPECT_EQ(a.P, -3.0);
-  const LoadRow& b = t.seen.loads[1];
-  EXPECT_EQ(b.KONT, 2);
-  EXPECT_EQ(b.IFROM, 5);
-  EXPECT_EQ(b.ITO, 6);
-  EXPECT_EQ(b.Q, 7.5);
-  EXPECT_EQ(b.P, 100.0);
+  // KONT, IFROM, ITO, Q, T, P.
+  const std::vector<LoadRow> loads = {{1, 0, 4, 10.0, 2.5, -3.0}, {2, 5, 6, 7.5, 0.0, 100.0}};
+  EXPECT_EQ(t.seen.loads, loads);
   EXPECT_EQ(t.seen.counts, std::vector<int>{2});
   EXPECT_EQ(t.seen.ks, (std::vector<int>{1, 2}));
   // Each record reached its handler while the reader stood on that record's line.
@@ -97,23 +86,12 @@ TEST(SupportTables, NoLoadsThenRestraintsAndTieBacks) {
   t.read_supports(2);
   EXPECT_EQ(t.seen.counts, (std::vector<int>{0, 1}));
   EXPECT_TRUE(t.seen.loads.empty());
-  ASSERT_EQ(t.seen.restraints.size(), 1u);
-  const RestraintRow& r = t.seen.restraints[0];
-  EXPECT_EQ(r.IFROM, 3);  // stations first, continuation code third
-  EXPECT_EQ(r.ITO, 5);
-  EXPECT_EQ(r.KONT, 1);
-  EXPECT_EQ(r.S, 200.0);
-  EXPECT_EQ(r.R, 1.5e6);
-  ASSERT_EQ(t.seen.tie_backs.size(), 2u);
-  const TieBack& a = t.seen.tie_backs[0];
-  EXPECT_EQ(a.XTB, 10.0);
-  EXPECT_EQ(a.ATB, 1.5);
-  EXPECT_EQ(a.ETB, 29e6);
-  EXPECT_EQ(a.LTB, 20.0);
-  EXPECT_EQ(a.ANGTB, 15.0);
-  EXPECT_EQ(a.STB, 8.0);
-  EXPECT_EQ(a.PTB, 80000.0);
-  EXPECT_EQ(t.seen.tie_backs[1].XTB, 12.5);
+  // Stations first, continuation code third: IFROM, ITO, KONT, S, R.
+  EXPECT_EQ(t.seen.restraints, (std::vector<RestraintRow>{{3, 5, 1, 200.0, 1.5e6}}));
+  // XTB, ATB, ETB, LTB, ANGTB, STB, PTB; nothing derived yet.
+  const std::vector<TieBack> tie_backs = {{10.0, 1.5, 29e6, 20.0, 15.0, 8.0, 80000.0},
+                                          {12.5, 0.75, 29e6, 25.0, 0.0, 8.0, 0.0}};
+  EXPECT_EQ(t.seen.tie_backs, tie_backs);
   EXPECT_EQ(t.seen.ks, (std::vector<int>{1, 1, 2}));
   EXPECT_EQ(t.seen.lines, (std::vector<int>{3, 4, 5}));
 }
