@@ -1,10 +1,12 @@
 // Earth pressure generated from the soil layers, run end to end: the anchored
 // wall in equilibrium, the loads against a hand calculation, the
 // earth-pressure piece of the plot data, the envelope without supports, the
-// retained-soil springs and the stops and messages of bad soil data.
+// retained-soil springs, the stops and messages of bad soil data, and an
+// earth-pressure file that cannot be written.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -206,6 +208,25 @@ TEST(GeneratedPressure, RunControlWithoutAnEarthPressureFileName) {
   EXPECT_NE(dir.read("job.out").find(
                 "\n\n     ERROR -- NAMES.dat HOLDS NO NAME FOR THE EARTH-PRESSURE FILE\n"),
             std::string::npos);
+}
+
+TEST(GeneratedPressure, EarthPressureFileThatCannotBeCreatedEndsTheRunNamingIt) {
+  RunDirectory dir;
+  // The directory named for the earth-pressure file does not exist.
+  dir.write("NAMES.dat", "TEST 1.0\njob.dat\njob.out\njob.plt\njob.log\npy.tmp\ngone/ep.tmp\n");
+  dir.write("job.dat", wall_input({}));
+  std::ostringstream console;
+  engine::Run run(dir.path(), console, engine::AnalysisInstant::fixed(0));
+  EXPECT_EQ(run.execute(), 0);
+  EXPECT_EQ(run.end(), RunEnd::InputError);
+  const std::string report = dir.read("job.out");
+  EXPECT_NE(report.find("\n\n     ERROR -- EARTH-PRESSURE FILE " +
+                        (dir.path() / "gone/ep.tmp").string() + " CANNOT BE CREATED\n"),
+            std::string::npos)
+      << report;
+  // The run ends as after any input error: closing line written, nothing loaded.
+  EXPECT_NE(report.find("END OF ANALYSIS"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "gone"));
 }
 
 struct BadSoilCase {
