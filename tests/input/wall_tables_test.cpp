@@ -92,13 +92,8 @@ TEST(WallSections, ReadInOrder) {
   Input input("0 10.5 1\n10.5, 30 2 99\n7\n");
   common::Wall wall;
   read_wall_sections(input.reader, control_with(2, 2, 0), wall);
-  ASSERT_EQ(wall.sections.size(), 2u);
-  EXPECT_EQ(wall.sections[0].XTOP, 0.0);
-  EXPECT_EQ(wall.sections[0].XBOT, 10.5);
-  EXPECT_EQ(wall.sections[0].ISEC, 1);
-  EXPECT_EQ(wall.sections[1].XTOP, 10.5);
-  EXPECT_EQ(wall.sections[1].XBOT, 30.0);
-  EXPECT_EQ(wall.sections[1].ISEC, 2);
+  // XTOP, XBOT, ISEC; the value left over on the second line is not read.
+  EXPECT_EQ(wall.sections, (std::vector<common::WallSection>{{0.0, 10.5, 1}, {10.5, 30.0, 2}}));
   EXPECT_EQ(sentinel(input.reader), 7);
 }
 
