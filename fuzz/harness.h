@@ -43,6 +43,20 @@ class WorkDirectory {
 // (unless the input itself holds such words in a title or a name).
 std::string whole_run_input(const WorkDirectory& directory, std::string_view data);
 
+// The read-back of a p-y curve file with arbitrary contents, for a wall of 60
+// increments of 6 in. The first byte sets the problem: its low six bits give
+// the number of user curves at the head of the file, its high bit asks for
+// retained-soil springs (KEP = 4); the rest is the file. What is read back
+// must be fit for the solution: curves on the station arrays, at most the
+// points a curve holds, finite values, deflections that do not decrease.
+std::string py_curve_file_input(const WorkDirectory& directory, std::string_view data);
+
+// The read-back of an earth-pressure file with arbitrary contents, for the
+// same wall (widths 12 in, excavation at 15 ft): the widths applied, the active
+// earth pressure table printed, the loads per increment put on the stations.
+// Every load must be finite and nothing printed may be a NaN or an infinity.
+std::string earth_pressure_file_input(const WorkDirectory& directory, std::string_view data);
+
 // Words that a value printed from a NaN or an infinity leaves in a file; the
 // first found, or empty.
 std::string non_finite_word(std::string_view text);

@@ -1,5 +1,9 @@
 #include "input/py_curve_readback.h"
 
+#include <cmath>
+#include <string>
+
+#include "common/errors.h"
 #include "common/format.h"
 
 namespace lumbor::input {
@@ -22,6 +26,21 @@ common::PyCurve assemble_generated_curve(const GeneratedPoints& points, int stat
     curve.p[side - 1 + k] = -points.p[k];
   }
   return curve;
+}
+
+void check_curve_read_back(const common::PyCurve& curve, int NINC, int line) {
+  const auto refuse = [line](const std::string& what) {
+    throw common::InputError("ERROR -- THE P-Y CURVE FILE HOLDS " + what + " AT LINE " +
+                             std::to_string(line));
+  };
+  if (curve.FROM < -3 || curve.FROM > NINC + 3) {
+    refuse("A CURVE AT STATION " + std::to_string(curve.FROM) + ", OFF THE STATIONS -3 TO " +
+           std::to_string(NINC + 3));
+  }
+  for (std::size_t k = 0; k < static_cast<std::size_t>(curve.n); ++k) {
+    if (!std::isfinite(curve.p[k])) refuse("A REACTION TOO LARGE FOR THE INCREMENT LENGTH");
+    if (k > 0 && curve.y[k] < curve.y[k - 1]) refuse("A CURVE WHOSE DEFLECTIONS DECREASE");
+  }
 }
 
 void plot_heading(std::ostream& plot, double X, int count) {

@@ -35,6 +35,13 @@ common::PyCurve assemble_generated_curve(const GeneratedPoints& points, int stat
 // decimals and its point count in 5.
 void plot_heading(std::ostream& plot, double X, int count);
 
+// A curve read back is one the solution can use: on the station arrays of the
+// wall of NINC increments (stations -3 to NINC + 3), its reactions per station
+// within the range of reals, its deflections not decreasing. A curve that is
+// not (a damaged or overwritten file) is an input error naming the line that
+// ends it.
+void check_curve_read_back(const common::PyCurve& curve, int NINC, int line);
+
 // Reads the file. `user_count` is the number of curves at its head given
 // point by point (read as station and point count): the user curves, or with
 // retained-soil springs (KEP = 4) the springs, which the plot data leave out. A count above the curve table ends the run with
@@ -85,6 +92,7 @@ void read_back_py_curves(Reader& file, common::ReportWriter& report, std::ostrea
         if (head_plotted) common::FreeLine(plot).real(curve.y[k]).real(curve.p[k]).end();
         curve.p[k] *= control.HINC;
       }
+      check_curve_read_back(curve, control.NINC, file.line_number());
     } else {
       double X = 0.0;
       int n = 0;
@@ -100,6 +108,7 @@ void read_back_py_curves(Reader& file, common::ReportWriter& report, std::ostrea
         common::FreeLine(plot).real(curve.y[k]).real(curve.p[k]).end();
         curve.p[k] *= control.HINC;
       }
+      check_curve_read_back(curve, control.NINC, file.line_number());
     }
     curves.table.push_back(curve);
   }

@@ -1,5 +1,6 @@
 #include "pressure/earth_pressure_file.h"
 
+#include <cmath>
 #include <string>
 
 #include "common/errors.h"
@@ -38,17 +39,39 @@ common::PressureProfile read_earth_pressure_file(const std::filesystem::path& pa
   return profile;
 }
 
+namespace {
+
+// A pressure of a record read back, times a width or a length, must stay a
+// real number: a damaged file or a width near the largest real would
+// otherwise carry an infinity into the loads.
+void check_product(double product, std::size_t record, const char* factor) {
+  if (!std::isfinite(product)) {
+    throw common::InputError("ERROR -- EARTH PRESSURE OF RECORD " + std::to_string(record + 1) +
+                             " OF THE " + std::string(common::kEarthPressureFile) + " TIMES THE " +
+                             factor + " IS TOO LARGE");
+  }
+}
+
+}  // namespace
+
 void apply_widths(common::PressureProfile& profile, double WA, double WP, double XEXC) {
   double width = WA;
-  for (auto& r : profile.records) {
+  for (std::size_t i = 0; i < profile.records.size(); ++i) {
+    auto& r = profile.records[i];
     if (r.depth > XEXC) width = WP;
-    for (int c = 3; c <= common::PressureRecord::kColumns; ++c) r.column(c) *= width;
+    for (int c = 3; c <= common::PressureRecord::kColumns; ++c) {
+      r.column(c) *= width;
+      check_product(r.column(c), i, "WIDTH");
+    }
     r.net = r.total;
   }
 }
 
 void to_load_per_increment(common::PressureProfile& profile, double HINC) {
-  for (auto& r : profile.records) r.net *= HINC;
+  for (std::size_t i = 0; i < profile.records.size(); ++i) {
+    profile.records[i].net *= HINC;
+    check_product(profile.records[i].net, i, "INCREMENT LENGTH");
+  }
 }
 
 }  // namespace lumbor::pressure

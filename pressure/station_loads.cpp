@@ -44,6 +44,11 @@ std::vector<double> station_loads(const common::PressureProfile& profile, double
       // below X): the load of the lower record.
       previous =
           span == 0.0 ? below.net : above.net + (below.net - above.net) * (X - above.depth) / span;
+      // Loads of opposite sign near the largest real have no difference.
+      if (!std::isfinite(previous)) {
+        throw common::InputError("ERROR -- EARTH PRESSURE LOAD AT STATION " + std::to_string(k) +
+                                 " IS TOO LARGE");
+      }
     }
     loads[static_cast<std::size_t>(k)] = previous;
   }

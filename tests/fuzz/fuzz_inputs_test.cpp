@@ -74,6 +74,26 @@ TEST_P(WholeRunInput, EndsCleanlyWithoutNonFiniteResults) {
 
 INSTANTIATE_TEST_SUITE_P(Fuzz, WholeRunInput, ::testing::ValuesIn(inputs_of("run")), test_name);
 
+class PyCurveFileInput : public ::testing::TestWithParam<FuzzInput> {};
+
+TEST_P(PyCurveFileInput, IsReadBackFitForTheSolutionOrRefused) {
+  const WorkDirectory directory;
+  EXPECT_EQ(py_curve_file_input(directory, contents(GetParam().path)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, PyCurveFileInput, ::testing::ValuesIn(inputs_of("py_curve_file")),
+                         test_name);
+
+class EarthPressureFileInput : public ::testing::TestWithParam<FuzzInput> {};
+
+TEST_P(EarthPressureFileInput, IsReadBackIntoFiniteLoadsOrRefused) {
+  const WorkDirectory directory;
+  EXPECT_EQ(earth_pressure_file_input(directory, contents(GetParam().path)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Fuzz, EarthPressureFileInput,
+                         ::testing::ValuesIn(inputs_of("earth_pressure_file")), test_name);
+
 // The harness's own checks must see what they look for, or a clean replay
 // proves nothing.
 TEST(FuzzHarness, FindsNonFiniteWordsInEachPrintedForm) {

@@ -27,6 +27,7 @@ struct ReadBack {
   explicit ReadBack(const std::string& file, int user = 0, int KEP = 0) : in(file), reader(in) {
     control.IUNIT = 1;
     control.HINC = 12.0;
+    control.NINC = 100;
     control.KEP = KEP;
     read_back_py_curves(reader, report_writer, plot, console, control, user, curves);
   }
@@ -129,6 +130,57 @@ TEST(PyCurveReadBack, CountsBeyondTheCurveTableAndNegativeCountsEndTheRun) {
 
 TEST(PyCurveReadBack, AFileEndingInsideACurveIsAnInputError) {
   EXPECT_THROW(ReadBack(" 2\n" + generated_curve(60.0)), common::InputError);
+}
+
+// A damaged file whose curves the solution could not use ends the run with a
+// message naming the line that ends the curve (the wall has 100 increments of
+// 12 in: stations -3 to 103).
+TEST(PyCurveReadBack, CurvesTheSolutionCannotUseAreRefused) {
+  struct Case {
+    const char* name;
+    std::string file;
+    int user;
+    const char* message;
+  };
+  std::string decreasing_backfill = generated_curve(60.0);
+  // Point 20 (backfill y = 4) written as y = 0.5, below point 19 (y = 2).
+  const std::string point_20 = "\n20 400 4\n";
+  decreasing_backfill.replace(decreasing_backfill.find(point_20), point_20.size(), "\n20 400 0.5\n");
+  const Case cases[] = {
+      {"UserCurveBelowTheWall", " 1\n 104 2\n 1 0 0\n 2 -5 1\n", 1,
+       "ERROR -- THE P-Y CURVE FILE HOLDS A CURVE AT STATION 104, OFF THE STATIONS -3 TO 103 AT "
+       "LINE 4"},
+      {"UserCurveAboveTheArrays", " 1\n -4 2\n 1 0 0\n 2 -5 1\n", 1,
+       "ERROR -- THE P-Y CURVE FILE HOLDS A CURVE AT STATION -4, OFF THE STATIONS -3 TO 103 AT "
+       "LINE 4"},
+      // 1E300 / 12 increments saturates at the largest station number.
+      {"GeneratedCurveFarBelowTheWall", " 1\n" + generated_curve(1e300), 0,
+       "ERROR -- THE P-Y CURVE FILE HOLDS A CURVE AT STATION 2147483647, OFF THE STATIONS -3 TO "
+       "103 AT LINE 36"},
+      // 1E308 x 12 in is beyond the largest real.
+      {"ReactionTooLargeForTheIncrement", " 1\n 5 2\n 1 0 0\n 2 -1E308 1\n", 1,
+       "ERROR -- THE P-Y CURVE FILE HOLDS A REACTION TOO LARGE FOR THE INCREMENT LENGTH AT LINE "
+       "4"},
+      {"UserDeflectionsDecrease", " 1\n 5 2\n 1 0 1\n 2 -5 0.5\n", 1,
+       "ERROR -- THE P-Y CURVE FILE HOLDS A CURVE WHOSE DEFLECTIONS DECREASE AT LINE 4"},
+      {"GeneratedDeflectionsDecrease", " 1\n" + decreasing_backfill, 0,
+       "ERROR -- THE P-Y CURVE FILE HOLDS A CURVE WHOSE DEFLECTIONS DECREASE AT LINE 36"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ReadBack r(c.file, c.user);
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const common::InputError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.name;
+    }
+  }
+}
+
+TEST(PyCurveReadBack, CurvesAtTheEndsOfTheStationArraysAreKept) {
+  ReadBack r(" 2\n -3 2\n 1 0 0\n 2 -5 1\n 103 2\n 1 0 0\n 2 -5 1\n", 2);
+  ASSERT_EQ(r.curves.table.size(), 2u);
+  EXPECT_EQ(r.curves.table[0].FROM, -3);
+  EXPECT_EQ(r.curves.table[1].TO, 103);
 }
 
 }  // namespace

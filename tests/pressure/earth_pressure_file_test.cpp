@@ -76,6 +76,44 @@ TEST_F(WorkingFile, WidthsSwitchBelowTheExcavation) {
   EXPECT_EQ(p.records[3].net, 36.0);
 }
 
+// A pressure read back times the width, or its load times the increment
+// length, beyond the largest real: refused, naming the record.
+TEST_F(WorkingFile, ProductsBeyondTheLargestRealAreRefused) {
+  const auto profile = [](double column5, double column12) {
+    common::PressureProfile p;
+    for (double z : {0.0, 12.0}) {
+      common::PressureRecord r;
+      r.depth = z;
+      r.passive = z > 0.0 ? column5 : 1.0;
+      r.total = z > 0.0 ? column12 : 1.0;
+      p.records.push_back(r);
+    }
+    return p;
+  };
+  struct Case {
+    double column5, column12, WA, HINC;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1.0e308, 1.0, 12.0, 6.0,
+       "ERROR -- EARTH PRESSURE OF RECORD 2 OF THE EARTH-PRESSURE FILE TIMES THE WIDTH IS TOO "
+       "LARGE"},
+      {1.0, 1.0e307, 1.0, 100.0,
+       "ERROR -- EARTH PRESSURE OF RECORD 2 OF THE EARTH-PRESSURE FILE TIMES THE INCREMENT "
+       "LENGTH IS TOO LARGE"},
+  };
+  for (const Case& c : cases) {
+    common::PressureProfile p = profile(c.column5, c.column12);
+    try {
+      apply_widths(p, c.WA, c.WA, 60.0);
+      to_load_per_increment(p, c.HINC);
+      ADD_FAILURE() << "accepted: " << c.message;
+    } catch (const common::InputError& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
 struct BadFileCase {
   const char* name;
   const char* text;

@@ -124,5 +124,16 @@ TEST(AddStationLoads, MessageNamesTheDepthAndTheLastStation) {
   }
 }
 
+// Loads of opposite sign near the largest real have a difference beyond it:
+// the load between them cannot be formed and the run ends with a message.
+TEST(StationLoadsOfExtremePressures, AreRefusedWhereTheyCannotBeFormed) {
+  try {
+    station_loads(profile_of({{0.0, -1.7e308}, {12.0, 1.7e308}}), 6.0, 1000);
+    FAIL() << "accepted";
+  } catch (const common::InputError& e) {
+    EXPECT_STREQ(e.what(), "ERROR -- EARTH PRESSURE LOAD AT STATION 1 IS TOO LARGE");
+  }
+}
+
 }  // namespace
 }  // namespace lumbor::pressure
