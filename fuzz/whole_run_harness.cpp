@@ -90,9 +90,9 @@ std::string whole_run_input(const WorkDirectory& directory, std::string_view dat
   engine::Run run(directory.path(), console, engine::AnalysisInstant::fixed(0));
   run.execute();
   const engine::RunEnd end = run.end();
-  const bool normal_end = end == engine::RunEnd::Finished ||
-                          end == engine::RunEnd::InputError ||
-                          end == engine::RunEnd::NegativeCount;
+  // A run refused for an input error may have echoed the offending value
+  // before the check that refused it; a run that finished must not.
+  const bool normal_end = end == engine::RunEnd::Finished;
   // Titles and section names are echoed as written; only a file that holds no
   // such word anywhere can be held to holding none in its results.
   if (!normal_end || contains_word_ignoring_case(data, "nan") ||
