@@ -160,6 +160,7 @@ void BM_LayeredWallCurves(benchmark::State& state) {
   in.reference_width = units.one_foot;
   lumbor::common::Control control;
   control.HINC = kLayeredH;
+  control.NINC = kLayeredN;
   lumbor::common::Curves curves;
   std::ostringstream report_text, plot;
   lumbor::common::ReportWriter report(report_text);
