@@ -4,7 +4,7 @@
 #   free_reader_fuzzer   the free-format reader on arbitrary bytes
 #   run_fuzzer           a whole run from an arbitrary input data file
 # Usage: fuzz/build.sh [OUTPUT_DIR]   (CXX_FUZZ names the compiler; default clang++)
-# fuzz/run runs them on the committed corpus; README.md in this folder says more.
+# fuzz/run runs them on the committed corpus (CI does so for about a minute each).
 set -eu
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/fuzz/out}"

@@ -57,7 +57,10 @@ void read_back_py_curves(Reader& file, common::ReportWriter& report, std::ostrea
   // springs of the earth pressure: they reach the solution but not the
   // host's graphs of p-y curves.
   const bool head_plotted = control.KEP != 4;
-  common::FreeLine(plot).integer(control.IUNIT).integer(head_plotted ? N : N - user_count).end();
+  common::FreeLine(plot)
+      .integer(control.IUNIT)
+      .integer(head_plotted ? N : static_cast<long long>(N) - user_count)
+      .end();
   // The curve table holds 200 curves.
   if (N > common::kMaxCurves) {
     throw common::too_much_data("P-Y CURVES IN THE P-Y CURVE FILE", N, common::kMaxCurves,

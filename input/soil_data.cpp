@@ -1,6 +1,7 @@
 #include "input/soil_data.h"
 
 #include <string>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/limits.h"
@@ -61,10 +62,36 @@ void read_soil_data(common::FreeReader& reader, const common::UnitSystem& units,
   }
   soil.NLAY = NLAY > 0 ? NLAY : 0;
   soil.layers.assign(static_cast<std::size_t>(soil.NLAY), common::SoilLayer{});
-  for (common::SoilLayer& layer : soil.layers) {
+  double above = 0.0;  // the bottom of the layer above; the top of the wall for the first
+  for (std::size_t i = 0; i < soil.layers.size(); ++i) {
+    common::SoilLayer& layer = soil.layers[i];
+    const std::string number = std::to_string(i + 1);
     reader.read(layer.LTYPE, layer.XLAY);
-    for (common::SoilValues* v : {&layer.top, &layer.bottom}) {
+    // The thickness of a layer is its bottom less the one above: a layer that
+    // does not reach below it would end the working layers of the earth
+    // pressure there and put the curve depths of the p-y curves upside down.
+    if (!(layer.XLAY > above)) {
+      throw common::InputError("ERROR -- SOIL LAYER " + number +
+                               " HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW " +
+                               (i == 0 ? std::string("THE TOP OF THE WALL")
+                                       : "THE BOTTOM OF LAYER " + std::to_string(i)) +
+                               " AT LINE " + std::to_string(reader.line_number()));
+    }
+    above = layer.XLAY;
+    for (const auto& [v, where] : {std::pair{&layer.top, "TOP"}, std::pair{&layer.bottom, "BOTTOM"}}) {
       reader.read(v->gamma, v->strength, v->phi, v->E50, v->KPY, v->sixth);
+      const std::string at = std::string(where) + " OF SOIL LAYER " + number;
+      const std::string line = " AT LINE " + std::to_string(reader.line_number());
+      // A negative weight pulls the soil up: the overburden would fall with depth.
+      if (v->gamma < 0.0) {
+        throw common::InputError("ERROR -- THE UNIT WEIGHT AT THE " + at + " MUST NOT BE NEGATIVE" +
+                                 line);
+      }
+      // At 90 degrees the passive coefficient tan2(45 + phi/2) has no finite value.
+      if (!(v->phi >= 0.0 && v->phi < 90.0)) {
+        throw common::InputError("ERROR -- THE FRICTION ANGLE AT THE " + at +
+                                 " MUST BE AT LEAST 0 AND BELOW 90 DEGREES" + line);
+      }
     }
   }
   soil.read = true;

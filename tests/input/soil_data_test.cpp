@@ -203,8 +203,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return case_info.param.name; });
 
 TEST(SoilData, TwentyLayersAndTwentySurchargesFit) {
-  Input input(kWallAndSurcharge + "20\n" + rows(20, "2 10 20 0 0 1\n") + "20 1 0\n" +
-              rows(20, kLayer) + "999\n");
+  // Each layer 10 ft thick: bottoms at 120, 240, ... 2400 in.
+  std::string layers;
+  for (int i = 1; i <= 20; ++i) {
+    layers += "4 " + std::to_string(120 * i) + "\n0.07 0 30 0 90 0\n0.07 0 30 0 90 0\n";
+  }
+  Input input(kWallAndSurcharge + "20\n" + rows(20, "2 10 20 0 0 1\n") + "20 1 0\n" + layers +
+              "999\n");
   common::Soil soil;
   read_soil_data(input.reader, common::UnitSystem::of(1), soil);
   EXPECT_EQ(soil.surcharges.size(), 20u);
