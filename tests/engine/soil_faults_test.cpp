@@ -1,7 +1,8 @@
-// Malformed soil and earth-pressure data, one row per fault class, each run
-// whole: a fault the generation cannot use ends the run with a message naming
-// the layer or record (or with the stop its method prescribes); a fault it can
-// use finishes without a NaN or an infinity anywhere in the report.
+// Soil data that the generation stops on or gets through, one row per fault
+// class, each run whole: a fault its method prescribes a stop for ends with
+// that stop; a fault it can use finishes without a NaN or an infinity in the
+// report or the plot data. (Soil data refused with a message are rows of the
+// malformed-input table, tests/host/malformed_input_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <string>
@@ -69,7 +70,7 @@ struct FaultCase {
   const char* name;
   std::string input;
   RunEnd end;
-  std::string said;  // the report's message, or the console's stop line
+  std::string said;  // what the console shows of a stop
 };
 
 class SoilFault : public ::testing::TestWithParam<FaultCase> {};
@@ -79,10 +80,6 @@ TEST_P(SoilFault, EndsTheRunAsItsMethodSays) {
   RunDirectory dir;
   dir.run(c.input);
   EXPECT_EQ(dir.end(), c.end);
-  if (c.end == RunEnd::InputError) {
-    EXPECT_NE(dir.report().find("\n\n     " + c.said + "\n"), std::string::npos) << dir.report();
-    EXPECT_NE(dir.report().find("END OF ANALYSIS"), std::string::npos);
-  }
   if (c.end == RunEnd::Stopped) {
     EXPECT_NE(dir.console().find(c.said), std::string::npos) << dir.console();
   }
@@ -97,33 +94,6 @@ TEST_P(SoilFault, EndsTheRunAsItsMethodSays) {
 INSTANTIATE_TEST_SUITE_P(
     Malformed, SoilFault,
     ::testing::Values(
-        FaultCase{"LayerOfZeroThickness", replaced("1 600.0\n", "1 216.0\n"), RunEnd::InputError,
-                  "ERROR -- SOIL LAYER 2 HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW THE BOTTOM "
-                  "OF LAYER 1 AT LINE 22"},
-        FaultCase{"FirstLayerEndingAtTheTop", replaced("4 216.0\n", "4 0.0\n"),
-                  RunEnd::InputError,
-                  "ERROR -- SOIL LAYER 1 HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW THE TOP OF "
-                  "THE WALL AT LINE 19"},
-        FaultCase{"NegativeUnitWeight",
-                  replaced("0.0694 0 32.0 0 90.0 0\n0.0694", "-0.0694 0 32.0 0 90.0 0\n0.0694"),
-                  RunEnd::InputError,
-                  "ERROR -- THE UNIT WEIGHT AT THE TOP OF SOIL LAYER 1 MUST NOT BE NEGATIVE AT "
-                  "LINE 20"},
-        FaultCase{"NegativeUnitWeightAtTheBottom",
-                  replaced("0.0637 7.0 0 0.01 0 0\n", "-0.0637 7.0 0 0.01 0 0\n"),
-                  RunEnd::InputError,
-                  "ERROR -- THE UNIT WEIGHT AT THE BOTTOM OF SOIL LAYER 2 MUST NOT BE NEGATIVE AT "
-                  "LINE 24"},
-        FaultCase{"FrictionAngleOfNinetyDegrees",
-                  replaced("0.0694 0 32.0 0 90.0 0\n0.0694", "0.0694 0 90.0 0 90.0 0\n0.0694"),
-                  RunEnd::InputError,
-                  "ERROR -- THE FRICTION ANGLE AT THE TOP OF SOIL LAYER 1 MUST BE AT LEAST 0 AND "
-                  "BELOW 90 DEGREES AT LINE 20"},
-        FaultCase{"NegativeFrictionAngle",
-                  replaced("0.0694 0 32.0 0 90.0 0\n1 600.0", "0.0694 0 -5.0 0 90.0 0\n1 600.0"),
-                  RunEnd::InputError,
-                  "ERROR -- THE FRICTION ANGLE AT THE BOTTOM OF SOIL LAYER 1 MUST BE AT LEAST 0 "
-                  "AND BELOW 90 DEGREES AT LINE 21"},
         // Rock divides by its compressive strength: without one the method stops.
         FaultCase{"RockWithoutStrength",
                   replaced("1 600.0\n0.0637 5.0 0 0.01 0 0\n0.0637 7.0 0 0.01 0 0\n",
@@ -135,11 +105,6 @@ INSTANTIATE_TEST_SUITE_P(
                   replaced("0.0637 5.0 0 0.01 0 0\n0.0637 7.0 0 0.01 0 0\n",
                            "0.0637 0 0 0.01 0 0\n0.0637 0 0 0.01 0 0\n"),
                   RunEnd::Finished, ""},
-        FaultCase{"WaterTableAboveTheWall",
-                  replaced("240.0 12.0 12.0 144.0 240.0", "240.0 12.0 12.0 -12.0 240.0"),
-                  RunEnd::InputError,
-                  "ERROR -- THE DEPTH TO THE WATER TABLE AT BACKFILL DWTB = -1.20000E+01 LIES "
-                  "ABOVE THE TOP OF THE WALL"},
         FaultCase{"TwentyLayersCutTwice", twenty_layers_cut_twice(), RunEnd::Stopped, "STOP 2"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 

@@ -47,6 +47,24 @@ std::string heavy_chain() {
   return text;
 }
 
+// A 40 ft anchored sheet-pile wall, sand over soft clay with water behind it
+// at 12 ft, earth pressure and p-y curves generated, with the piece `from`
+// replaced by `to`:
+//   line 15 wall and water record   line 19 layer 1 (sand), 20 and 21 its values
+//   line 18 layer count             line 22 layer 2 (soft clay), 23 and 24 its values
+std::string layered_input(const std::string& from, const std::string& to) {
+  std::string text =
+      "T\n1 0 1 1 0 2 2 0 0 0 1 0\n80 6.0 50.0 0.001 240.0 12.0 480.0 100 0 0\n0.0 40.0 1\n"
+      "1 1 6 0\n'PZ 35'\n0 0 22.6 14.7 0 0 0.5 0.5\n0 0 0 361.2 0 0 0 0 29.0E6 0 0 0\n"
+      "0 0 0.0 0 0\n'PZ35'\n0 0\n0\n0\n5.0 1.0 29.0E6 30.0 15.0 8.0 40000.0\n"
+      "240.0 12.0 12.0 144.0 240.0 1.0 1 0.0 0.0\n0 0 0 0 0 0\n0\n2 1 0\n"
+      "4 216.0\n0.0694 0 32.0 0 90.0 0\n0.0694 0 32.0 0 90.0 0\n"
+      "1 600.0\n0.0637 5.0 0 0.01 0 0\n0.0637 7.0 0 0.01 0 0\n0\n";
+  const std::size_t at = text.find(from);
+  if (at == std::string::npos) ADD_FAILURE() << "no piece " << from;
+  return text.replace(at, from.size(), to);
+}
+
 struct MalformedCase {
   const char* name;
   std::string input;
@@ -81,6 +99,21 @@ const MalformedCase kCases[] = {
      "ERROR -- NUMBER OF INCREMENTS 10000 IS OUTSIDE 1 TO 5000 AT LINE 3",
      "FINER GRIDS LOSE THE ACCURACY OF THE SOLUTION IN DOUBLE PRECISION; USE A LONGER "
      "INCREMENT"},
+    {"SoilLayerWithoutThickness", layered_input("1 600.0", "1 216.0"),
+     "ERROR -- SOIL LAYER 2 HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW THE BOTTOM OF LAYER 1 "
+     "AT LINE 22",
+     ""},
+    {"NegativeUnitWeight", layered_input("0.0637 7.0", "-0.0637 7.0"),
+     "ERROR -- THE UNIT WEIGHT AT THE BOTTOM OF SOIL LAYER 2 MUST NOT BE NEGATIVE AT LINE 24", ""},
+    {"FrictionAngleOfNinetyDegrees",
+     layered_input("0.0694 0 32.0 0 90.0 0\n", "0.0694 0 90.0 0 90.0 0\n"),
+     "ERROR -- THE FRICTION ANGLE AT THE TOP OF SOIL LAYER 1 MUST BE AT LEAST 0 AND BELOW 90 "
+     "DEGREES AT LINE 20",
+     ""},
+    {"WaterTableAboveTheWall", layered_input("240.0 12.0 12.0 144.0", "240.0 12.0 12.0 -12.0"),
+     "ERROR -- THE DEPTH TO THE WATER TABLE AT BACKFILL DWTB = -1.20000E+01 LIES ABOVE THE TOP "
+     "OF THE WALL",
+     ""},
     {"ChainOfHeavyProblems", heavy_chain(),
      "ERROR -- THE PROBLEMS OF THIS INPUT FILE TOGETHER ASK FOR TOO MUCH WORK",
      // 11 x 5001 stations x 999 iterations

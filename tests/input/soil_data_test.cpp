@@ -199,7 +199,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"SurchargeOfUnknownType",
                     kWallAndSurcharge + "2\n1 10 20 0 0 1\n4 10 20 0 0 1\n0 1 0\n",
                     "ERROR -- SURCHARGE ROW 2 IS OF TYPE 4: THE TYPE MUST BE 1 (POINT), 2 (LINE) "
-                    "OR 3 (STRIP) AT LINE 5"}),
+                    "OR 3 (STRIP) AT LINE 5"},
+        RefusedCase{"FirstLayerEndingAtTheTopOfTheWall",
+                    kWallAndSurcharge + "0\n1 1 0\n4 0\n0.07 0 30 0 90 0\n0.07 0 30 0 90 0\n",
+                    "ERROR -- SOIL LAYER 1 HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW THE TOP OF "
+                    "THE WALL AT LINE 5"},
+        RefusedCase{"LayerAboveTheOneBefore",
+                    kWallAndSurcharge + "0\n2 1 0\n" + kLayer + "4 100\n" +
+                        "0.07 0 30 0 90 0\n0.07 0 30 0 90 0\n",
+                    "ERROR -- SOIL LAYER 2 HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW THE BOTTOM "
+                    "OF LAYER 1 AT LINE 8"},
+        RefusedCase{"NegativeFrictionAngleAtTheBottom",
+                    kWallAndSurcharge + "0\n1 1 0\n4 120\n0.07 0 30 0 90 0\n0.07 0 -1 0 90 0\n",
+                    "ERROR -- THE FRICTION ANGLE AT THE BOTTOM OF SOIL LAYER 1 MUST BE AT LEAST 0 "
+                    "AND BELOW 90 DEGREES AT LINE 7"}),
     [](const auto& case_info) { return case_info.param.name; });
 
 TEST(SoilData, TwentyLayersAndTwentySurchargesFit) {
