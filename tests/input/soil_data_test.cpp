@@ -209,6 +209,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "0.07 0 30 0 90 0\n0.07 0 30 0 90 0\n",
                     "ERROR -- SOIL LAYER 2 HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW THE BOTTOM "
                     "OF LAYER 1 AT LINE 8"},
+        RefusedCase{"NotANumberInALayer",
+                    kWallAndSurcharge + "0\n1 1 0\n4 120\n0.07 0 NaN 0 90 0\n",
+                    "ERROR -- INVALID REAL 'NaN' AT LINE 6"},
+        RefusedCase{"InfinityInASurchargeRow", kWallAndSurcharge + "1\n1 inf 20 0 0 1\n",
+                    "ERROR -- INVALID REAL 'inf' AT LINE 4"},
         RefusedCase{"NegativeFrictionAngleAtTheBottom",
                     kWallAndSurcharge + "0\n1 1 0\n4 120\n0.07 0 30 0 90 0\n0.07 0 -1 0 90 0\n",
                     "ERROR -- THE FRICTION ANGLE AT THE BOTTOM OF SOIL LAYER 1 MUST BE AT LEAST 0 "

@@ -143,6 +143,22 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"ShortFile", " 2\n 1 2 3 4 5 6 7 8 9 10 11 12\n", "LINE"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// A NaN or an infinity printed into a record (the forms the number writers
+// give them) is refused, naming the value, the line and the file.
+TEST_F(WorkingFile, NonFiniteValuesAreRefused) {
+  for (const char* value : {"Infinity", "-Inf", "NaN"}) {
+    std::ofstream(path) << " 1\n 0 1 2 3 4 5 6 7 8 9 10 " << value << "\n";
+    try {
+      read_earth_pressure_file(path);
+      ADD_FAILURE() << value << " accepted";
+    } catch (const common::InputError& e) {
+      EXPECT_EQ(std::string(e.what()), "ERROR -- INVALID REAL '" + std::string(value) +
+                                           "' AT LINE 2 OF THE EARTH-PRESSURE FILE " +
+                                           path.string());
+    }
+  }
+}
+
 TEST_F(WorkingFile, MissingFile) {
   EXPECT_THROW(read_earth_pressure_file(dir / "none.tmp"), common::InputError);
 }
