@@ -6,13 +6,20 @@ namespace lumbor::soil {
 
 Family family_of(SoilType type) {
   switch (type) {
-    case SoilType::SoftClay: return &soft_clay_curve;
-    case SoilType::Sand: return &sand_curve;
-    case SoilType::StiffClayWithFreeWater: return &stiff_clay_free_water_curve;
-    case SoilType::StiffClayWithoutFreeWater: return &stiff_clay_dry_curve;
-    case SoilType::Silt: return &silt_curve;
-    case SoilType::Rock: return &rock_curve;
-    case SoilType::WeakRock: return &weak_rock_curve;
+    case SoilType::SoftClay:
+      return &soft_clay_curve;
+    case SoilType::Sand:
+      return &sand_curve;
+    case SoilType::StiffClayWithFreeWater:
+      return &stiff_clay_free_water_curve;
+    case SoilType::StiffClayWithoutFreeWater:
+      return &stiff_clay_dry_curve;
+    case SoilType::Silt:
+      return &silt_curve;
+    case SoilType::Rock:
+      return &rock_curve;
+    case SoilType::WeakRock:
+      return &weak_rock_curve;
   }
   return nullptr;
 }
@@ -21,14 +28,34 @@ int CurveRequest::input_layer() const {
   return profiles->layers[static_cast<std::size_t>(layer)].input_layer;
 }
 
+double depth_below_profile_top(const CurveRequest& request) {
+  const Profile& top = request.profiles->strength;
+  return request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
+}
+
 double formula_depth(const CurveRequest& request, const CurveState& state) {
-  const double Dp = request.properties_depth();
-  if (request.layer == 0) {
-    const Profile& top = request.profiles->strength;
-    return Dp - (top.empty() ? 0.0 : top.front().depth);
-  }
+  if (request.layer == 0) return depth_below_profile_top(request);
   const EffectiveLayer& layer = request.profiles->layers[static_cast<std::size_t>(request.layer)];
-  return Dp - layer.top + state.equivalent_depth;
+  return request.properties_depth() - layer.top + state.equivalent_depth;
+}
+
+bool finds_equivalent_depth(const CurveRequest& request) {
+  return request.side == Side::Excavation && request.first_in_layer && request.layer > 0;
+}
+
+double layer_equivalent_depth(const CurveRequest& request, SoilType type, const CurveState& state,
+                              double c_average) {
+  EquivalentDepthInput in;
+  in.target = request.target;
+  in.b = request.b;
+  in.w = request.w;
+  in.c = state.c;
+  in.c_average = c_average;
+  in.gamma_average = state.gamma_average;
+  in.phi = state.phi;
+  in.curve_depth = request.D;
+  in.cyclic = request.cyclic;
+  return equivalent_depth(type, in);
 }
 
 }  // namespace lumbor::soil

@@ -19,20 +19,20 @@ enum class Side { Excavation = 1, Backfill = 2 };
 // One side of one curve of a layer.
 struct CurveRequest {
   const Profiles* profiles = nullptr;
-  int layer = 0;                 // effective layer, from 0
+  int layer = 0;  // effective layer, from 0
   Side side = Side::Excavation;
-  double D = 0.0;                // curve depth below the excavation surface
-  double XEXC = 0.0;             // excavation depth below the top of the wall
-  double b = 0.0;                // width of the wall element (WP)
-  double w = 0.0;                // width of y50 and of the factor tables: b or the reference width
-  double spacing_ratio = 1.0;    // WA / WP, at least 1
-  double slope = 0.0;            // slope of the excavation ground, degrees
+  double D = 0.0;              // curve depth below the excavation surface
+  double XEXC = 0.0;           // excavation depth below the top of the wall
+  double b = 0.0;              // width of the wall element (WP)
+  double w = 0.0;              // width of y50 and of the factor tables: b or the reference width
+  double spacing_ratio = 1.0;  // WA / WP, at least 1
+  double slope = 0.0;          // slope of the excavation ground, degrees
   bool cyclic = false;
-  bool first_in_layer = false;   // the layer's running resistance starts here
+  bool first_in_layer = false;  // the layer's running resistance starts here
   bool last_in_layer = false;
-  double previous_depth = 0.0;   // the layer's curve before this one
-  double target = 0.0;           // running resistance of the layers above this one
-  double cycles = 1.0;           // number of load cycles: 1 under static loading
+  double previous_depth = 0.0;                    // the layer's curve before this one
+  double target = 0.0;                            // running resistance of the layers above this one
+  double cycles = 1.0;                            // number of load cycles: 1 under static loading
   double p_multiplier = 1.0, y_multiplier = 1.0;  // applied by the generation afterwards
 
   // The properties depth: D on the excavation side, D below the top of the wall
@@ -48,8 +48,8 @@ struct CurveRequest {
 // written by the family.
 struct CurveState {
   double c = 0.0, gamma_average = 0.0, phi = 0.0, E50 = 0.0;  // of the excavation side
-  double equivalent_depth = 0.0;                               // of the layer
-  double running_resistance = 0.0;                             // of the layer
+  double equivalent_depth = 0.0;                              // of the layer
+  double running_resistance = 0.0;                            // of the layer
   double previous_pu = 0.0;
   // The running mean of the strength over the layer's curves (stiff clays).
   double c_average = 0.0, strength_integral = 0.0, first_depth = 0.0;
@@ -67,9 +67,8 @@ struct SandProperties {
   bool continuous = false;      // a continuous wall: pst holds the passive resistance alone
 };
 
-using PropertyLine =
-    std::variant<SoftClayProperties, SandProperties, StiffClayProperties, SiltProperties,
-                 RockProperties, WeakRockProperties>;
+using PropertyLine = std::variant<SoftClayProperties, SandProperties, StiffClayProperties,
+                                  SiltProperties, RockProperties, WeakRockProperties>;
 
 struct SideCurve {
   std::array<double, kSidePoints> y{}, p{};
@@ -99,5 +98,19 @@ Family family_of(SoilType type);
 // The depth in the resistance formulas: the properties depth in the first
 // layer, below it the depth below the layer's top plus its equivalent depth.
 double formula_depth(const CurveRequest& request, const CurveState& state);
+
+// The properties depth measured from the top of the soil profiles: the depth
+// that a property line shows.
+double depth_below_profile_top(const CurveRequest& request);
+
+// A layer below the first finds its equivalent depth at its first curve, on
+// the excavation side, from the soil found there (state.c, state.phi and
+// state.gamma_average) and, for the clays, the layer's average strength.
+bool finds_equivalent_depth(const CurveRequest& request);
+double layer_equivalent_depth(const CurveRequest& request, SoilType type, const CurveState& state,
+                              double c_average);
+
+// Degrees per radian for the slope of the excavation ground, in single precision.
+inline constexpr double kSlopeDegreesPerRadian = static_cast<double>(57.2958f);
 
 }  // namespace lumbor::soil

@@ -41,16 +41,8 @@ SideCurve sand_curve(const CurveRequest& request, CurveState& state) {
   if (excavation) {
     state.phi = phi_at(profiles, request.D);
     state.gamma_average = average_unit_weight(profiles, request.D);
-    if (request.first_in_layer && request.layer > 0) {
-      EquivalentDepthInput in;
-      in.target = request.target;
-      in.b = request.b;
-      in.w = request.w;
-      in.gamma_average = state.gamma_average;
-      in.phi = state.phi;
-      in.curve_depth = request.D;
-      in.cyclic = request.cyclic;
-      state.equivalent_depth = equivalent_depth(SoilType::Sand, in);
+    if (finds_equivalent_depth(request)) {
+      state.equivalent_depth = layer_equivalent_depth(request, SoilType::Sand, state, 0.0);
     }
   }
   const double phi = state.phi, gamma = state.gamma_average, b = request.b, w = request.w;
@@ -142,7 +134,8 @@ SideCurve sand_curve(const CurveRequest& request, CurveState& state) {
     if (request.first_in_layer) {
       state.running_resistance = 0.0;
     } else {
-      state.running_resistance += 0.5 * (state.previous_pu + pu) * (request.D - request.previous_depth);
+      state.running_resistance +=
+          0.5 * (state.previous_pu + pu) * (request.D - request.previous_depth);
     }
     if (request.last_in_layer) state.running_resistance += pu * (layer.bottom - request.D);
     state.previous_pu = pu;

@@ -197,27 +197,18 @@ SideCurve silt_curve(const CurveRequest& request, CurveState& state) {
     state.phi = phi_at(profiles, request.D);
     state.gamma_average = average_unit_weight(profiles, request.D);
     state.c = strength_at(profiles, request.D);
-    if (request.first_in_layer && request.layer > 0) {
-      EquivalentDepthInput in;
-      in.target = request.target;
-      in.b = request.b;
-      in.w = request.w;
-      in.c = state.c;
-      in.gamma_average = state.gamma_average;
-      in.phi = state.phi;
-      in.curve_depth = request.D;
-      in.cyclic = request.cyclic;
-      state.equivalent_depth = equivalent_depth(SoilType::Silt, in);
+    if (finds_equivalent_depth(request)) {
+      state.equivalent_depth = layer_equivalent_depth(request, SoilType::Silt, state, 0.0);
     }
   }
-  const std::string name = "ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) + " (SILT)";
+  const std::string name =
+      "ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) + " (SILT)";
   if (!(layer.KPY > 0.0)) throw common::InputError(name + " HAS NO SUBGRADE MODULUS KPY ABOVE 0");
   // Outside 0 to 90 degrees the wedge turns over and the curve loses its shape.
   if (!(state.phi >= 0.0 && state.phi < kPi / 2.0)) {
     throw common::InputError(name + ": THE FRICTION ANGLE MUST LIE BETWEEN 0 AND 90 DEGREES");
   }
-  const Profile& top = profiles.strength;
-  const double Dp = request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
+  const double Dp = depth_below_profile_top(request);
 
   SiltSide side;
   side.excavation_side = excavation;

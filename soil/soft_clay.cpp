@@ -10,11 +10,10 @@
 namespace lumbor::soil {
 namespace {
 
-constexpr double kDegreesPerRadian = static_cast<double>(57.2958f);
 constexpr double kOneThird = static_cast<double>(0.33333334f);
-constexpr std::array<double, kSidePoints> kFractions{
-    0.0, 0.00025, 0.0025, 0.0075, 0.02, 0.04, 0.06, 0.10, 0.15,
-    0.225, 0.30, 0.40, 0.50, 0.65, 0.80, 1.0, 1.2};
+constexpr std::array<double, kSidePoints> kFractions{0.0,  0.00025, 0.0025, 0.0075, 0.02, 0.04,
+                                                     0.06, 0.10,    0.15,   0.225,  0.30, 0.40,
+                                                     0.50, 0.65,    0.80,   1.0,    1.2};
 
 }  // namespace
 
@@ -26,17 +25,10 @@ SideCurve soft_clay_curve(const CurveRequest& request, CurveState& state) {
     state.c = strength_at(profiles, request.D);
     state.gamma_average = average_unit_weight(profiles, request.D);
     state.E50 = E50_at(profiles, request.D);
-    if (request.first_in_layer && request.layer > 0) {
-      EquivalentDepthInput in;
-      in.target = request.target;
-      in.b = request.b;
-      in.w = request.w;
-      in.c = state.c;
-      in.c_average = average_strength(profiles, request.layer, request.D, out.warnings);
-      in.gamma_average = state.gamma_average;
-      in.curve_depth = request.D;
-      in.cyclic = request.cyclic;
-      state.equivalent_depth = equivalent_depth(SoilType::SoftClay, in);
+    if (finds_equivalent_depth(request)) {
+      state.equivalent_depth = layer_equivalent_depth(
+          request, SoilType::SoftClay, state,
+          average_strength(profiles, request.layer, request.D, out.warnings));
     }
   }
   const double c = state.c, gamma = state.gamma_average, E50 = state.E50, b = request.b;
@@ -46,9 +38,9 @@ SideCurve soft_clay_curve(const CurveRequest& request, CurveState& state) {
   }
   const double x = formula_depth(request, state);
   const double Dp = request.properties_depth();
-  const double slope_factor =
-      excavation && request.slope > 0.0 ? 1.0 / (1.0 + std::tan(request.slope / kDegreesPerRadian))
-                                        : 1.0;
+  const double slope_factor = excavation && request.slope > 0.0
+                                  ? 1.0 / (1.0 + std::tan(request.slope / kSlopeDegreesPerRadian))
+                                  : 1.0;
 
   double Np = c > 0.0 ? 3.0 + gamma * x / c + 0.5 * x / b : 0.0;
   Np *= slope_factor;

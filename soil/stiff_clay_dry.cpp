@@ -59,9 +59,7 @@ StiffClayDryCurve stiff_clay_dry_points(const StiffClayDrySide& s) {
 }  // namespace lumbor::soil
 
 namespace lumbor::soil {
-namespace {
-constexpr double kDegreesPerRadian = static_cast<double>(57.2958f);
-}  // namespace
+namespace {}  // namespace
 
 SideCurve stiff_clay_dry_curve(const CurveRequest& request, CurveState& state) {
   const Profiles& profiles = *request.profiles;
@@ -73,17 +71,10 @@ SideCurve stiff_clay_dry_curve(const CurveRequest& request, CurveState& state) {
     state.E50 = E50_at(profiles, request.D);
     state.c_average = stiff_clay_average_strength(request, state, c, out.warnings);
     state.c = c;
-    if (request.first_in_layer && request.layer > 0) {
-      EquivalentDepthInput in;
-      in.target = request.target;
-      in.b = request.b;
-      in.w = request.w;
-      in.c = c;
-      in.c_average = average_strength(profiles, request.layer, request.D, out.warnings);
-      in.gamma_average = state.gamma_average;
-      in.curve_depth = request.D;
-      in.cyclic = request.cyclic;
-      state.equivalent_depth = equivalent_depth(SoilType::StiffClayWithoutFreeWater, in);
+    if (finds_equivalent_depth(request)) {
+      state.equivalent_depth = layer_equivalent_depth(
+          request, SoilType::StiffClayWithoutFreeWater, state,
+          average_strength(profiles, request.layer, request.D, out.warnings));
     }
   }
   require_strain_factor(request, state.E50, "STIFF CLAY WITHOUT FREE WATER");
@@ -94,8 +85,7 @@ SideCurve stiff_clay_dry_curve(const CurveRequest& request, CurveState& state) {
                              " (STIFF CLAY WITHOUT FREE WATER): THE NUMBER OF LOAD CYCLES "
                              "MUST BE AT LEAST 1");
   }
-  const Profile& top = profiles.strength;
-  const double Dp = request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
+  const double Dp = depth_below_profile_top(request);
 
   StiffClayDrySide side;
   side.excavation_side = excavation;
@@ -109,7 +99,7 @@ SideCurve stiff_clay_dry_curve(const CurveRequest& request, CurveState& state) {
   side.x = formula_depth(request, state);
   side.Dp = Dp;
   side.r = request.spacing_ratio;
-  side.theta = excavation ? request.slope / kDegreesPerRadian : 0.0;
+  side.theta = excavation ? request.slope / kSlopeDegreesPerRadian : 0.0;
   if (!excavation && request.continuous_wall()) {
     side.sigma_v = backfill_overburden(profiles, request.properties_depth());
   }

@@ -98,9 +98,7 @@ double stiff_clay_free_water_shape(double As, double Ac, bool cyclic) {
 }  // namespace lumbor::soil
 
 namespace lumbor::soil {
-namespace {
-constexpr double kDegreesPerRadian = static_cast<double>(57.2958f);
-}  // namespace
+namespace {}  // namespace
 
 double stiff_clay_average_strength(const CurveRequest& request, CurveState& state, double c,
                                    std::vector<StrengthWarning>& warnings) {
@@ -134,17 +132,10 @@ SideCurve stiff_clay_free_water_curve(const CurveRequest& request, CurveState& s
     state.E50 = E50_at(profiles, request.D);
     state.c_average = stiff_clay_average_strength(request, state, c, out.warnings);
     state.c = c;
-    if (request.first_in_layer && request.layer > 0) {
-      EquivalentDepthInput in;
-      in.target = request.target;
-      in.b = request.b;
-      in.w = request.w;
-      in.c = c;
-      in.c_average = average_strength(profiles, request.layer, request.D, out.warnings);
-      in.gamma_average = state.gamma_average;
-      in.curve_depth = request.D;
-      in.cyclic = request.cyclic;
-      state.equivalent_depth = equivalent_depth(SoilType::StiffClayWithFreeWater, in);
+    if (finds_equivalent_depth(request)) {
+      state.equivalent_depth = layer_equivalent_depth(
+          request, SoilType::StiffClayWithFreeWater, state,
+          average_strength(profiles, request.layer, request.D, out.warnings));
     }
   }
   require_strain_factor(request, state.E50, "STIFF CLAY WITH FREE WATER");
@@ -152,8 +143,7 @@ SideCurve stiff_clay_free_water_curve(const CurveRequest& request, CurveState& s
     throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
                              " (STIFF CLAY WITH FREE WATER) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
   }
-  const Profile& top = profiles.strength;
-  const double Dp = request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
+  const double Dp = depth_below_profile_top(request);
 
   StiffClayFreeWaterSide side;
   side.excavation_side = excavation;
@@ -167,7 +157,7 @@ SideCurve stiff_clay_free_water_curve(const CurveRequest& request, CurveState& s
   side.Dp = Dp;
   side.k = layer.KPY;
   side.r = request.spacing_ratio;
-  side.theta = excavation ? request.slope / kDegreesPerRadian : 0.0;
+  side.theta = excavation ? request.slope / kSlopeDegreesPerRadian : 0.0;
   if (!excavation && request.continuous_wall()) {
     side.sigma_v = backfill_overburden(profiles, request.properties_depth());
   }

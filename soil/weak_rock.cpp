@@ -109,8 +109,7 @@ SideCurve weak_rock_curve(const CurveRequest& request, CurveState& state) {
   SideCurve out;
   out.y = curve.y;
   out.p = curve.p;
-  const Profile& top = profiles.strength;
-  const double Dp = request.properties_depth() - (top.empty() ? 0.0 : top.front().depth);
+  const double Dp = depth_below_profile_top(request);
   out.properties =
       WeakRockProperties{Dp, request.b, state.c, layer.KPY, state.gamma_average, state.E50, RQD};
   return out;
