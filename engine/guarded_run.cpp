@@ -10,6 +10,7 @@ namespace {
 // Says on the console why the run ended; a console that cannot take the line
 // must not turn the outcome into another failure.
 RunOutcome unexpected(std::ostream& console, const char* reason) noexcept {
+  // The record of a run that failed this way is not to be trusted: none is handed on.
   RunOutcome outcome;
   outcome.end = RunEnd::Unexpected;
   outcome.code = LUMBOR_NOT_RUN;
@@ -40,7 +41,7 @@ RunOutcome guarded(std::ostream& console, Perform&& perform) noexcept {
 RunOutcome execute_guarded(Run& run, std::ostream& console) noexcept {
   return guarded(console, [&run] {
     const int code = run.execute();
-    return RunOutcome{run.end(), code, run.end_text()};
+    return RunOutcome{run.end(), code, run.end_text(), run.take_record()};
   });
 }
 

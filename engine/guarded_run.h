@@ -14,6 +14,7 @@ struct RunOutcome {
   RunEnd end = RunEnd::NotStarted;
   int code = 0;      // the entry point's return code (include/lumbor/lumbor.h)
   std::string text;  // Run::end_text(), or what the unexpected failure said
+  RunRecord record;  // the results as data, as far as the run came
 };
 
 // Performs `run`. A failure the run does not expect (an exception of any kind,

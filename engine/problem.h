@@ -11,6 +11,7 @@
 #include "common/station_array.h"
 #include "common/units.h"
 #include "engine/report_framing.h"
+#include "engine/results_record.h"
 #include "engine/run_control.h"
 #include "solver/difference_solver.h"
 
@@ -30,6 +31,7 @@ struct Problem {
   std::filesystem::path directory;  // where relative names resolve
   HeadingInput heading;             // repeated before the iteration monitoring
   std::chrono::nanoseconds* solve_time;  // the run's account of time spent solving
+  ProblemRecord* record = nullptr;  // the problem's results as data, filled as they are reported
 };
 
 }  // namespace lumbor::engine

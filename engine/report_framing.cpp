@@ -72,15 +72,18 @@ void write_report_header(common::ReportWriter& report, const RunControl& names, 
   }
 }
 
+std::string heading_text(const HeadingInput& in) {
+  if (in.NSTAGE >= 2) {
+    return "Stage No :" + common::format_integer(2, in.problem_counter) + "  " +
+           first_70(in.run_title);
+  }
+  if (in.problem_counter <= 1) return first_70(in.problem_title);
+  return "Long Term :  " + first_70(in.run_title);
+}
+
 void write_heading_form(common::ReportWriter& out, const HeadingInput& in) {
   out.empty_lines(1);
-  if (in.NSTAGE >= 2) {
-    out.blanks(6).text("Stage No :").integer(2, in.problem_counter).blanks(2).text(first_70(in.run_title));
-  } else if (in.problem_counter <= 1) {
-    out.blanks(6).text(first_70(in.problem_title));
-  } else {
-    out.blanks(6).text("Long Term :").blanks(2).text(first_70(in.run_title));
-  }
+  out.blanks(6).text(heading_text(in));
   out.end_line();
 }
 

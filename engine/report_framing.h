@@ -18,6 +18,9 @@ struct HeadingInput {
   std::string run_title;      // title of the first problem
 };
 
+// The heading line of a problem, without its indent of six blanks.
+std::string heading_text(const HeadingInput& in);
+
 // The heading form: an empty line, then the heading line.
 void write_heading_form(common::ReportWriter& out, const HeadingInput& in);
 

@@ -102,6 +102,7 @@ int Run::execute() {
         }
       }
     } catch (const common::InputError& error) {
+      note(ResultMessage::Kind::Error, error.what());
       report_.empty_lines(2);
       report_.line("     " + std::string(error.what()));
       if (!error.detail.empty()) report_.line("     " + error.detail);
@@ -117,6 +118,7 @@ int Run::execute() {
   } catch (const common::Stop& stop) {
     end_ = RunEnd::Stopped;
     end_text_ = stop.code;
+    note(ResultMessage::Kind::Stop, stop.code.empty() ? "STOP" : "STOP " + stop.code);
     console_ << (stop.code.empty() ? std::string("STOP") : "STOP " + stop.code) << "\n";
     report_.write_pending();
     log_.write_pending();
@@ -134,9 +136,13 @@ int Run::execute() {
 
 void Run::problem_pass() {
   common::FreeReader& reader = *reader_;
+  // The record comes first, so that a title that cannot be read is told in it.
+  ProblemRecord& record = record_.problems.emplace_back();
+  record.number = problem_counter_ + 1;
   const std::string title = reader.read_title(70);
   ++problem_counter_;
   if (problem_counter_ == 1) run_title_ = title;
+  record.title = title;
 
   // Every problem carries all of its tables; only the deflections carry over.
   data_ = common::Data{};
@@ -149,7 +155,14 @@ void Run::problem_pass() {
   write_report_header(report_, names_, instant_.when());
   Problem problem{reader, report_, log_, plot_file_, console_, data_,
                   common::UnitSystem::of(control.IUNIT), solver_, w_, names_, directory_,
-                  HeadingInput{problem_counter_, control.NSTAGE, title, run_title_}, &solve_time_};
+                  HeadingInput{problem_counter_, control.NSTAGE, title, run_title_}, &solve_time_,
+                  &record};
+  record.NSTAGE = control.NSTAGE;
+  record.kind = control.NSTAGE >= 2       ? ProblemKind::Stage
+                : problem_counter_ <= 1 ? ProblemKind::Single
+                                        : ProblemKind::LongTerm;
+  record.heading = heading_text(problem.heading);
+  record.IUNIT = control.IUNIT;
   report_.empty_lines(1);
   write_heading_form(report_, problem.heading);
   log_.empty_lines(1);
@@ -168,6 +181,9 @@ void Run::problem_pass() {
   stations.N = control.NINC;
   stations.h = control.HINC;
   stations.length = control.NINC * control.HINC;
+  record.N = control.NINC;
+  record.h = control.HINC;
+  record.XEXC = control.XEXC;
   for (common::StationArray* a : {&stations.EI, &stations.Q, &stations.S, &stations.T,
                                   &stations.R, &stations.P}) {
     a->reset(stations.N);
@@ -188,6 +204,13 @@ void Run::problem_pass() {
   py_curves_step(problem);
   solve_step(problem);
   reader.read(KEND_);
+}
+
+void Run::note(ResultMessage::Kind kind, std::string text) {
+  if (record_.problems.empty()) return;  // the run ended before its first problem
+  const std::size_t indent = text.find_first_not_of(' ');
+  record_.problems.back().messages.push_back(
+      {kind, indent == std::string::npos ? std::string() : text.substr(indent)});
 }
 
 void Run::end_of_run() {

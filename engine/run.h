@@ -8,12 +8,14 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "common/data.h"
 #include "common/free_reader.h"
 #include "common/report_writer.h"
 #include "common/station_array.h"
 #include "engine/analysis_instant.h"
+#include "engine/results_record.h"
 #include "engine/run_control.h"
 #include "solver/difference_solver.h"
 
@@ -51,6 +53,9 @@ class Run {
   // The time the run spent in its nonlinear solves, for hosts and benchmarks
   // that weigh it against the whole run.
   std::chrono::nanoseconds solve_time() const { return solve_time_; }
+  // The results as data, one record per problem begun.
+  const RunRecord& record() const { return record_; }
+  RunRecord take_record() { return std::move(record_); }
 
  protected:
   // One problem, from its title to its end-of-problem code.
@@ -63,6 +68,8 @@ class Run {
   // Adds the work of the problem whose control records were just read to the
   // run's; refuses the problem when the run would exceed a bound.
   void count_run_work(const common::Control& control);
+  // Adds a message to the record of the problem being analysed.
+  void note(ResultMessage::Kind kind, std::string text);
 
   std::filesystem::path directory_;
   std::ostream& console_;
@@ -95,6 +102,7 @@ class Run {
   RunEnd end_ = RunEnd::NotStarted;
   std::string end_text_;
   std::chrono::nanoseconds solve_time_{0};
+  RunRecord record_;
 };
 
 }  // namespace lumbor::engine

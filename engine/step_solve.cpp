@@ -1,4 +1,6 @@
 #include <chrono>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "engine/report_framing.h"
@@ -10,6 +12,44 @@
 #include "wall/section_stiffness.h"
 
 namespace lumbor::engine {
+namespace {
+
+// The results section as data, with the tables the solver worked from.
+void record_results(ProblemRecord& record, const common::Data& data,
+                    const solver::IterationOutcome& outcome, const solver::ResultTables& tables) {
+  const common::Solution& sol = data.solution;
+  record.solved = true;
+  record.outcome = sol.outcome;
+  record.iterations = sol.iterations;
+  record.beyond_limit = sol.beyond_limit;
+  record.history = outcome.records;
+  record.pressure = data.pressure;
+  record.curves = data.curves.table;
+  record.tie_backs = data.supports.tie_backs;
+  if (data.soil.read) {
+    record.DWTB = data.soil.DWTB;
+    record.DWTE = data.soil.DWTE;
+  }
+  if (!sol.valid) {
+    // The warning as the report shows it, one message a line.
+    std::stringstream text;
+    common::ReportWriter warning(text);
+    solver::write_outcome_warning(warning, sol.outcome, sol.beyond_limit);
+    std::string line;
+    while (std::getline(text, line)) {
+      const std::size_t indent = line.find_first_not_of(' ');
+      if (indent != std::string::npos) {
+        record.messages.push_back({ResultMessage::Kind::Warning, line.substr(indent)});
+      }
+    }
+    return;
+  }
+  record.stations = sol.stations;
+  record.restraints = tables.restraints;
+  record.reactions = tables.reactions;
+}
+
+}  // namespace
 
 void solve_step(Problem& problem) {
   common::Data& data = problem.data;
@@ -41,6 +81,7 @@ void solve_step(Problem& problem) {
   solver::write_outcome_warning(problem.log, data.solution.outcome, data.solution.beyond_limit,
                                 data.solution.not_finite_station);
   solver::write_results(problem.report, data, problem.units, tables);
+  if (problem.record != nullptr) record_results(*problem.record, data, outcome, tables);
 }
 
 void plot_results_block_step(Problem& problem, int block_count, int& last_full_rows) {

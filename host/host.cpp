@@ -10,11 +10,14 @@
 #include <filesystem>
 #include <iterator>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "engine/guarded_run.h"
+#include "host/results_json.h"
+#include "host/run_summary.h"
 
 namespace lumbor::host {
 namespace fs = std::filesystem;
@@ -22,12 +25,23 @@ namespace {
 
 constexpr std::size_t kNameColumns = 255;  // a name in NAMES.dat holds at most this many characters
 
+// What `lumbor INPUT` is asked to do beyond the run itself.
+struct Options {
+  std::string out_dir;
+  bool json = false;   // write STEM.json
+  bool html = false;   // write STEM.html
+  bool quiet = false;  // no summary on stdout
+};
+
 void usage(std::ostream& out) {
   out << "Usage: lumbor                      run the engine on NAMES.dat in the current directory\n"
-         "       lumbor INPUT [--out-dir DIR]  analyse the input data file INPUT\n"
+         "       lumbor INPUT [--out-dir DIR] [--json] [--quiet]\n"
+         "                                    analyse the input data file INPUT\n"
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
-         "STEM.log are written beside INPUT (or in DIR).\n"
+         "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
+         "as STEM.json. A summary of the results goes to the standard output unless\n"
+         "--quiet is given.\n"
          "Exit codes: 0 the run ended normally; 1 wrong arguments; 2 the input had an\n"
          "error (see the report); 3 the run stopped; 4 a file could not be opened or written;\n"
          "5 the run ended on a failure it did not expect (the console says why).\n";
@@ -143,8 +157,22 @@ class WorkingDirectory {
   bool armed_ = false;
 };
 
-int analyse_file(const std::string& input_arg, const std::string& out_dir_arg, std::ostream& out,
+// Writes `text` to `path` whole, or leaves no file there.
+bool write_whole_file(const fs::path& path, const std::string& text) {
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (file) return true;
+  }
+  std::error_code ignored;
+  fs::remove(path, ignored);
+  return false;
+}
+
+int analyse_file(const std::string& input_arg, const Options& options, std::ostream& out,
                  std::ostream& err) {
+  const std::string& out_dir_arg = options.out_dir;
   std::error_code ec;
   const fs::path input = fs::absolute(input_arg, ec);
   if (ec || !fs::is_regular_file(input, ec)) {
@@ -161,6 +189,17 @@ int analyse_file(const std::string& input_arg, const std::string& out_dir_arg, s
   const fs::path report = out_dir / (stem + ".out");
   const fs::path plot = out_dir / (stem + ".plt");
   const fs::path log = out_dir / (stem + ".log");
+  RunFiles files{input, report, plot, log, std::nullopt, std::nullopt};
+  if (options.json) files.json = out_dir / (stem + ".json");
+  if (options.html) files.html = out_dir / (stem + ".html");
+  for (const auto& extra : {files.json, files.html}) {
+    std::error_code ignored;
+    if (extra && fs::equivalent(input, *extra, ignored)) {
+      err << "lumbor: the results file " << extra->string()
+          << " would overwrite the input data file; rename the input\n";
+      return kExitFileError;
+    }
+  }
   for (const fs::path& p : {input, report, plot, log}) {
     const std::string name = p.string();
     if (name.size() > kNameColumns) {
@@ -202,30 +241,51 @@ int analyse_file(const std::string& input_arg, const std::string& out_dir_arg, s
 
   const engine::RunOutcome outcome =
       engine::run_guarded(work.path(), err, engine::AnalysisInstant::from_environment());
+  int code = exit_code(outcome.end);
+
+  // The results documents say how the run ended, whatever the end.
+  const auto write_document = [&](std::optional<fs::path>& path, const std::string& text) {
+    if (!path) return;
+    if (!write_whole_file(*path, text)) {
+      err << "lumbor: cannot write " << path->string() << "\n";
+      path.reset();
+      if (code == kExitFinished) code = kExitFileError;
+    }
+  };
+  if (files.json || files.html) {
+    const nlohmann::ordered_json doc = results_document(outcome, files);
+    if (files.json) write_document(files.json, doc.dump(1) + "\n");
+  }
+
+  bool reported = true;
   switch (outcome.end) {
     case engine::RunEnd::Finished:
     case engine::RunEnd::NegativeCount:
-      out << "Report: " << report.string() << "\n";
-      out << (outcome.end == engine::RunEnd::Finished
-                  ? "The run ended normally.\n"
-                  : "The run ended at a negative count in the input, as the input asks.\n");
-      break;
     case engine::RunEnd::InputError:
-      out << "Report: " << report.string() << "\n";
-      err << "lumbor: the input has an error: " << outcome.text << "\n";
-      break;
     case engine::RunEnd::Stopped:
-      out << "Report: " << report.string() << "\n";
-      err << "lumbor: the run stopped (code " << (outcome.text.empty() ? "none" : outcome.text)
-          << "); the report holds the data read up to the stop\n";
       break;
     case engine::RunEnd::NotStarted:
     case engine::RunEnd::WriteFailed:
     case engine::RunEnd::Unexpected:
       // The engine has already said on the console what failed.
+      reported = false;
       break;
   }
-  return exit_code(outcome.end);
+  if (reported && !options.quiet) {
+    write_summary(out, outcome.record, files);
+    if (outcome.end == engine::RunEnd::Finished) out << "The run ended normally.\n";
+    if (outcome.end == engine::RunEnd::NegativeCount) {
+      out << "The run ended at a negative count in the input, as the input asks.\n";
+    }
+  }
+  if (outcome.end == engine::RunEnd::InputError) {
+    err << "lumbor: the input has an error: " << outcome.text << "\n";
+  }
+  if (outcome.end == engine::RunEnd::Stopped) {
+    err << "lumbor: the run stopped (code " << (outcome.text.empty() ? "none" : outcome.text)
+        << "); the report holds the data read up to the stop\n";
+  }
+  return code;
 }
 
 }  // namespace
@@ -255,7 +315,8 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
   if (args.empty()) {
     return engine::run_guarded(".", err, engine::AnalysisInstant::from_environment()).code;
   }
-  std::string input, out_dir;
+  std::string input;
+  Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
@@ -271,7 +332,11 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
         err << "lumbor: --out-dir needs a directory\n";
         return kExitUsage;
       }
-      out_dir = args[++i];
+      options.out_dir = args[++i];
+    } else if (a == "--json") {
+      options.json = true;
+    } else if (a == "--quiet" || a == "-q") {
+      options.quiet = true;
     } else if (!a.empty() && a[0] == '-') {
       err << "lumbor: unknown option " << a << " (see lumbor --help)\n";
       return kExitUsage;
@@ -286,7 +351,7 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
     err << "lumbor: no input data file given (see lumbor --help)\n";
     return kExitUsage;
   }
-  return analyse_file(input, out_dir, out, err);
+  return analyse_file(input, options, out, err);
 }
 
 }  // namespace lumbor::host

@@ -1,0 +1,18 @@
+#pragma once
+// The short summary that `lumbor INPUT` prints after a run: per problem the
+// outcome, the iterations, the largest deflection, moment and shear with their
+// depths and the tie-back forces; then the files written.
+#include <ostream>
+#include <string>
+
+#include "engine/results_record.h"
+#include "host/results_json.h"
+
+namespace lumbor::host {
+
+// A number as the summary shows it: four significant digits.
+std::string summary_number(double v);
+
+void write_summary(std::ostream& out, const engine::RunRecord& record, const RunFiles& files);
+
+}  // namespace lumbor::host

@@ -1,0 +1,379 @@
+// The results document of `lumbor INPUT --json` and the summary on stdout:
+// the same numbers as the report, one entry per stage, the stage envelopes,
+// how a run that did not finish is told, and the shipped schema.
+#include "host/results_json.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/schema_check.h"
+
+namespace lumbor::host {
+namespace {
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using checks::SchemaCheck;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+json schema() {
+  return json::parse(read_file(fs::path(LUMBOR_SOURCE_DIR) / "host" / "results.schema.json"));
+}
+
+class ResultsJsonTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = std::string("lumbor-json-") + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir_ = fs::temp_directory_path() / name;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int run(std::vector<std::string> args) {
+    std::vector<const char*> argv{"lumbor"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    out_.str("");
+    err_.str("");
+    return run_host(static_cast<int>(argv.size()), argv.data(), out_, err_);
+  }
+  std::string input(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return (dir_ / name).string();
+  }
+  // Runs `file` with --json and returns the document, checked against the schema.
+  json analyse(const std::string& file, int expected_code = kExitFinished) {
+    EXPECT_EQ(run({file, "--json"}), expected_code) << err_.str();
+    const fs::path path = dir_ / (fs::path(file).stem().string() + ".json");
+    const json doc = json::parse(read_file(path));
+    SchemaCheck check(schema());
+    const std::vector<std::string> errors = check.errors(doc);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return doc;
+  }
+
+  fs::path dir_;
+  std::ostringstream out_, err_;
+};
+
+
+// ---- the report read back, column by column ------------------------------------
+
+// The printed value and its last printed digit's half unit: the report's rounding.
+struct Printed {
+  double value = 0.0;
+  double half_unit = 0.0;
+};
+
+Printed printed(const std::string& field, int decimals) {
+  Printed p{std::stod(field), 0.0};
+  const std::size_t e = field.find('E');
+  const int exponent = std::stoi(field.substr(e + 1));
+  p.half_unit = p.value == 0.0 ? 0.0 : 0.5 * std::pow(10.0, exponent - decimals);
+  return p;
+}
+
+void expect_as_printed(double json_value, const std::string& field, int decimals,
+                       const std::string& what) {
+  const Printed p = printed(field, decimals);
+  // A little more than half a unit: the printed decimal is itself the nearest
+  // neighbour of a binary value.
+  EXPECT_LE(std::fabs(json_value - p.value), p.half_unit * (1.0 + 1e-9) + 1e-300)
+      << what << ": JSON " << json_value << ", report " << field;
+}
+
+std::vector<std::vector<std::string>> table_rows(const std::string& report,
+                                                 const std::string& heading) {
+  std::istringstream in(report);
+  std::string line;
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(in, line) && line.find(heading) == std::string::npos) {
+  }
+  std::getline(in, line);  // units
+  std::getline(in, line);  // dashes
+  while (std::getline(in, line) && line.find_first_not_of(' ') != std::string::npos) {
+    std::istringstream fields(line);
+    std::vector<std::string> row;
+    for (std::string f; fields >> f;) row.push_back(f);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct ExampleCase {
+  const char* name;
+  int tie_backs;
+};
+
+class BundledExample : public ResultsJsonTest, public ::testing::WithParamInterface<ExampleCase> {};
+
+TEST_P(BundledExample, HoldsTheNumbersOfTheReportAndValidates) {
+  const fs::path example = fs::path(LUMBOR_SOURCE_DIR) / "examples" / (GetParam().name + std::string(".dat"));
+  fs::copy_file(example, dir_ / example.filename());
+  const json doc = analyse((dir_ / example.filename()).string());
+  const std::string report = read_file(dir_ / (std::string(GetParam().name) + ".out"));
+
+  ASSERT_EQ(doc["problems"].size(), 1u);
+  const json& p = doc["problems"][0];
+  EXPECT_EQ(doc["run"]["end"], "finished");
+  EXPECT_EQ(p["outcome"], "closed");
+  const std::vector<std::vector<std::string>> rows =
+      table_rows(report, "   STA I      X         DEFL.");
+  ASSERT_EQ(rows.size(), p["stations"].size());
+  const char* columns[] = {"depth", "deflection", "slope", "moment", "shear",
+                           "soil_reaction", "net_force", "EI"};
+  for (std::size_t s = 0; s < rows.size(); ++s) {
+    const json& st = p["stations"][s];
+    EXPECT_EQ(std::to_string(st["station"].get<int>()), rows[s][0]);
+    for (std::size_t c = 0; c < 8; ++c) {
+      expect_as_printed(st[columns[c]].get<double>(), rows[s][c + 1], 3,
+                        std::string(columns[c]) + " at station " + rows[s][0]);
+    }
+  }
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(report, m, std::regex("NUMBER OF ITERATIONS : +([0-9]+)")));
+  EXPECT_EQ(p["iterations"].get<int>(), std::stoi(m[1]));
+  EXPECT_EQ(p["history"].size(), static_cast<std::size_t>(std::stoi(m[1])));
+
+  ASSERT_EQ(p["tie_backs"].size(), static_cast<std::size_t>(GetParam().tie_backs));
+  if (GetParam().tie_backs > 0) {
+    const auto tb_rows = table_rows(report, "HOR.FORCE/STA.");
+    ASSERT_EQ(tb_rows.size(), p["tie_backs"].size());
+    for (std::size_t k = 0; k < tb_rows.size(); ++k) {
+      const json& tb = p["tie_backs"][k];
+      EXPECT_EQ(std::to_string(tb["station"].get<int>()), tb_rows[k][1]);
+      expect_as_printed(tb["horizontal_force_per_station"].get<double>(), tb_rows[k][3], 4, "H");
+      expect_as_printed(tb["force_per_station"].get<double>(), tb_rows[k][4], 4, "Ft");
+      expect_as_printed(tb["force_per_tie_back"].get<double>(), tb_rows[k][5], 4, "Fa");
+    }
+  }
+}
+
+// The summary's largest values are those of the station table, with their stations.
+TEST_P(BundledExample, SummaryMaximaAgreeWithTheStationTable) {
+  const fs::path example = fs::path(LUMBOR_SOURCE_DIR) / "examples" / (GetParam().name + std::string(".dat"));
+  fs::copy_file(example, dir_ / example.filename());
+  const json doc = analyse((dir_ / example.filename()).string());
+  const json& stations = doc["problems"][0]["stations"];
+  const std::string summary = out_.str();
+  for (const char* column : {"deflection", "moment", "shear"}) {
+    std::size_t at = 0;
+    for (std::size_t s = 1; s < stations.size(); ++s) {
+      if (std::fabs(stations[s][column].get<double>()) >
+          std::fabs(stations[at][column].get<double>())) {
+        at = s;
+      }
+    }
+    std::smatch m;
+    const std::regex line(std::string("largest ") + column +
+                          " +(\\S+) \\S+ at (\\S+) \\S+ \\(station ([0-9]+)\\)");
+    ASSERT_TRUE(std::regex_search(summary, m, line)) << summary;
+    EXPECT_EQ(std::stoul(m[3]), at) << column;
+    const double shown = std::stod(m[1]);
+    const double value = stations[at][column].get<double>();
+    EXPECT_NEAR(shown, value, std::fabs(value) * 5e-4) << column;
+    EXPECT_NEAR(std::stod(m[2]), stations[at]["depth"].get<double>(), 1e-9) << column;
+  }
+  for (const char* file : {".out", ".plt", ".log", ".json"}) {
+    EXPECT_NE(summary.find((dir_ / (std::string(GetParam().name) + file)).string()),
+              std::string::npos)
+        << file;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, BundledExample,
+                         ::testing::Values(ExampleCase{"cantilever-sheet-pile", 0},
+                                           ExampleCase{"tied-soldier-pile", 1}),
+                         [](const auto& param_info) {
+                           std::string n = param_info.param.name;
+                           for (char& c : n) {
+                             if (c == '-') c = '_';
+                           }
+                           return n;
+                         });
+
+// The cantilever example as two stages: the loads of the first stage are half
+// those of the second.
+std::string two_stage_cantilever() {
+  const std::string one = read_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" /
+                                    "cantilever-sheet-pile.dat");
+  auto stage = [&one](const std::string& load, const std::string& kend) {
+    std::string s = one;
+    s.replace(s.find("1 0 1 1 0 0 0 31 0 0 0 0"), 24, "1 0 1 1 0 0 0 31 2 0 0 0");
+    for (std::size_t at = 0; (at = s.find("300.0", at)) != std::string::npos; at += load.size()) {
+      s.replace(at, 5, load);
+    }
+    s.replace(s.rfind("\n0\n"), 3, "\n" + kend + "\n");
+    return s;
+  };
+  return stage("150.0", "1") + stage("300.0", "2");
+}
+
+TEST_F(ResultsJsonTest, StagesHaveOneEntryEachAndEnvelopesAreTheirExtremes) {
+  const json doc = analyse(input("staged.dat", two_stage_cantilever()));
+  const json& problems = doc["problems"];
+  ASSERT_EQ(problems.size(), 2u);
+  const std::string title = "CANTILEVER SHEET-PILE WALL 30 FT, EXCAVATION 15 FT, PER FOOT OF WALL";
+  EXPECT_EQ(problems[0]["heading"], "Stage No : 1  " + title);
+  EXPECT_EQ(problems[1]["heading"], "Stage No : 2  " + title);
+  for (const json& p : problems) EXPECT_EQ(p["kind"], "stage");
+
+  const json& env = doc["envelopes"];
+  ASSERT_TRUE(env.is_object());
+  EXPECT_EQ(env["stages"], json::array({1, 2}));
+  const json& a = problems[0]["stations"];
+  const json& b = problems[1]["stations"];
+  ASSERT_EQ(env["stations"].size(), a.size());
+  bool stages_differ = false;
+  for (std::size_t s = 0; s < a.size(); ++s) {
+    const json& row = env["stations"][s];
+    EXPECT_EQ(row["depth"], a[s]["depth"]);
+    for (const char* column : {"deflection", "moment", "shear"}) {
+      const double va = a[s][column].get<double>(), vb = b[s][column].get<double>();
+      stages_differ = stages_differ || va != vb;
+      EXPECT_EQ(row[column]["max"].get<double>(), std::max(va, vb)) << column << " " << s;
+      EXPECT_EQ(row[column]["min"].get<double>(), std::min(va, vb)) << column << " " << s;
+      if (va != vb) {
+        EXPECT_EQ(row[column]["max_stage"].get<int>(), va > vb ? 1 : 2) << column << " " << s;
+        EXPECT_EQ(row[column]["min_stage"].get<int>(), va < vb ? 1 : 2) << column << " " << s;
+      }
+    }
+  }
+  EXPECT_TRUE(stages_differ);
+}
+
+TEST_F(ResultsJsonTest, SingleProblemHasNoEnvelopes) {
+  const json doc = analyse(input("one.dat", "WALL\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12.0 10.0 0.001 0 12 120 30 0 0\n0\n"));
+  EXPECT_TRUE(doc["envelopes"].is_null());
+  EXPECT_EQ(doc["problems"][0]["kind"], "single");
+}
+
+TEST_F(ResultsJsonTest, InputErrorIsTheRunsErrorAndTheProblemsMessage) {
+  const json doc = analyse(input("bad.dat", "WALL\n1 x 0\n"), kExitInputError);
+  EXPECT_EQ(doc["run"]["end"], "input_error");
+  const std::string message = doc["run"]["error"].get<std::string>();
+  EXPECT_NE(message.find("INVALID INTEGER 'x' AT LINE 2"), std::string::npos);
+  ASSERT_EQ(doc["problems"].size(), 1u);
+  const json& p = doc["problems"][0];
+  EXPECT_FALSE(p["solved"].get<bool>());
+  ASSERT_EQ(p["messages"].size(), 1u);
+  EXPECT_EQ(p["messages"][0]["kind"], "error");
+  EXPECT_EQ(p["messages"][0]["text"], message);
+}
+
+// A problem ended by the deflection limit has no station table; its warning is
+// the report's, and the next stage is still there.
+TEST_F(ResultsJsonTest, DeflectionLimitGivesTheWarningAndNoTable) {
+  const std::string stage =
+      "STAGE\n1 2 0 0 0 0 3 0 2 0 0 0\n6 12.0 0.1 0.001 0 12 72 30 0 0\n3 0 0.0 0.0\n1 6 0.5 0\n";
+  const json doc = analyse(input("limit.dat", stage + "1\n" + stage + "2\n"));
+  ASSERT_EQ(doc["problems"].size(), 2u);
+  for (const json& p : doc["problems"]) {
+    EXPECT_EQ(p["outcome"], "deflection_limit");
+    EXPECT_TRUE(p["stations"].empty());
+    EXPECT_EQ(p["stations_beyond_limit"], 1);
+    ASSERT_EQ(p["messages"].size(), 1u);
+    EXPECT_EQ(p["messages"][0]["kind"], "warning");
+    EXPECT_EQ(p["messages"][0]["text"],
+              "***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***   1  *** STATIONS *****");
+  }
+  EXPECT_TRUE(doc["envelopes"].is_null());
+}
+
+TEST_F(ResultsJsonTest, QuietPrintsNothingAndStillWritesTheDocument) {
+  const std::string job = input("job.dat", "WALL\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12.0 10.0 0.001 0 12 120 30 0 0\n0\n");
+  EXPECT_EQ(run({job, "--json", "--quiet"}), kExitFinished);
+  EXPECT_EQ(out_.str(), "");
+  EXPECT_TRUE(fs::exists(dir_ / "job.json"));
+}
+
+TEST_F(ResultsJsonTest, DocumentThatWouldOverwriteTheInputIsRefused) {
+  const std::string text = "WALL\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12.0 10.0 0.001 0 12 120 30 0 0\n0\n";
+  const std::string job = input("job.json", text);
+  EXPECT_EQ(run({job, "--json"}), kExitFileError);
+  EXPECT_NE(err_.str().find("would overwrite the input data file"), std::string::npos);
+  EXPECT_EQ(read_file(job), text);
+}
+
+TEST_F(ResultsJsonTest, DocumentThatCannotBeWrittenIsAFileError) {
+  const std::string job = input("job.dat", "WALL\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12.0 10.0 0.001 0 12 120 30 0 0\n0\n");
+  fs::create_directory(dir_ / "job.json");  // a directory where the document would go
+  EXPECT_EQ(run({job, "--json"}), kExitFileError);
+  EXPECT_NE(err_.str().find("cannot write"), std::string::npos);
+  EXPECT_EQ(out_.str().find("JSON:"), std::string::npos);
+}
+
+// A stopped run says so, with its code; a run that could not be carried out
+// gives its reason as the error.
+struct EndCase {
+  const char* name;
+  engine::RunEnd end;
+  const char* text;
+  const char* key;
+};
+
+class RunEndDocument : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(RunEndDocument, SaysHowTheRunEnded) {
+  engine::RunOutcome outcome;
+  outcome.end = GetParam().end;
+  outcome.text = GetParam().text;
+  const json doc = json::parse(results_document(outcome, RunFiles{"a.dat", "a.out", "a.plt", "a.log", {}, {}}).dump());
+  EXPECT_EQ(doc["run"]["end"], GetParam().name);
+  EXPECT_EQ(doc["run"][GetParam().key], GetParam().text);
+  SchemaCheck check(schema());
+  EXPECT_TRUE(check.errors(doc).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, RunEndDocument,
+    ::testing::Values(EndCase{"stopped", engine::RunEnd::Stopped, "2", "stop_code"},
+                      EndCase{"unexpected", engine::RunEnd::Unexpected, "out of memory", "error"},
+                      EndCase{"not_started", engine::RunEnd::NotStarted,
+                              "cannot open the input data file a.dat", "error"}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// The validator the schema tests rest on refuses what the schema forbids.
+TEST(SchemaCheckTest, RefusesDocumentsThatBreakTheSchema) {
+  engine::RunOutcome outcome;
+  const json good = json::parse(results_document(outcome, RunFiles{"a.dat", "a.out", "a.plt", "a.log", {}, {}}).dump());
+  SchemaCheck check(schema());
+  ASSERT_TRUE(check.errors(good).empty());
+  struct Breach {
+    const char* what;
+    json patch;
+  };
+  const Breach breaches[] = {
+      {"a required member missing", json::parse(R"([{"op":"remove","path":"/run"}])")},
+      {"a member unknown", json::parse(R"([{"op":"add","path":"/extra","value":1}])")},
+      {"a wrong type", json::parse(R"([{"op":"replace","path":"/problems","value":{}}])")},
+      {"a value outside its enum",
+       json::parse(R"([{"op":"replace","path":"/run/end","value":"done"}])")},
+      {"another schema version",
+       json::parse(R"([{"op":"replace","path":"/schema_version","value":2}])")},
+  };
+  for (const Breach& b : breaches) {
+    EXPECT_FALSE(check.errors(good.patch(b.patch)).empty()) << b.what;
+  }
+}
+
+}  // namespace
+}  // namespace lumbor::host
