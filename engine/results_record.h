@@ -35,8 +35,8 @@ struct ProblemRecord {
   int N = 0;
   double h = 0.0;
   double XEXC = 0.0;
-  // Water tables behind the wall and in front of it, in the depth unit of the
-  // input, when the problem has soil data.
+  // Water tables behind the wall and in front of it (internal length), when the
+  // problem has soil data.
   std::optional<double> DWTB, DWTE;
 
   bool solved = false;  // the iteration ran and its results section was written

@@ -128,8 +128,8 @@ json problem_object(const engine::ProblemRecord& p) {
          {"increments", p.N},
          {"increment_length", real(p.h)},
          {"excavation_depth", real(shown_depth(p.IUNIT, p.XEXC))},
-         {"water_table_behind", p.DWTB ? real(*p.DWTB) : json(nullptr)},
-         {"water_table_in_front", p.DWTE ? real(*p.DWTE) : json(nullptr)},
+         {"water_table_behind", p.DWTB ? real(shown_depth(p.IUNIT, *p.DWTB)) : json(nullptr)},
+         {"water_table_in_front", p.DWTE ? real(shown_depth(p.IUNIT, *p.DWTE)) : json(nullptr)},
          {"solved", p.solved},
          {"outcome", p.solved ? json(outcome_name(p.outcome)) : json(nullptr)},
          {"iterations", p.iterations}};

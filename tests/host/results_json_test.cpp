@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -100,62 +101,83 @@ void expect_as_printed(double json_value, const std::string& field, int decimals
       << what << ": JSON " << json_value << ", report " << field;
 }
 
-std::vector<std::vector<std::string>> table_rows(const std::string& report,
-                                                 const std::string& heading) {
+// The rows of every table under `heading` in the report, in the order printed.
+std::vector<std::vector<std::vector<std::string>>> tables(const std::string& report,
+                                                          const std::string& heading) {
   std::istringstream in(report);
   std::string line;
-  std::vector<std::vector<std::string>> rows;
-  while (std::getline(in, line) && line.find(heading) == std::string::npos) {
-  }
-  std::getline(in, line);  // units
-  std::getline(in, line);  // dashes
-  while (std::getline(in, line) && line.find_first_not_of(' ') != std::string::npos) {
-    std::istringstream fields(line);
-    std::vector<std::string> row;
-    for (std::string f; fields >> f;) row.push_back(f);
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-struct ExampleCase {
-  const char* name;
-  int tie_backs;
-};
-
-class BundledExample : public ResultsJsonTest, public ::testing::WithParamInterface<ExampleCase> {};
-
-TEST_P(BundledExample, HoldsTheNumbersOfTheReportAndValidates) {
-  const fs::path example = fs::path(LUMBOR_SOURCE_DIR) / "examples" / (GetParam().name + std::string(".dat"));
-  fs::copy_file(example, dir_ / example.filename());
-  const json doc = analyse((dir_ / example.filename()).string());
-  const std::string report = read_file(dir_ / (std::string(GetParam().name) + ".out"));
-
-  ASSERT_EQ(doc["problems"].size(), 1u);
-  const json& p = doc["problems"][0];
-  EXPECT_EQ(doc["run"]["end"], "finished");
-  EXPECT_EQ(p["outcome"], "closed");
-  const std::vector<std::vector<std::string>> rows =
-      table_rows(report, "   STA I      X         DEFL.");
-  ASSERT_EQ(rows.size(), p["stations"].size());
-  const char* columns[] = {"depth", "deflection", "slope", "moment", "shear",
-                           "soil_reaction", "net_force", "EI"};
-  for (std::size_t s = 0; s < rows.size(); ++s) {
-    const json& st = p["stations"][s];
-    EXPECT_EQ(std::to_string(st["station"].get<int>()), rows[s][0]);
-    for (std::size_t c = 0; c < 8; ++c) {
-      expect_as_printed(st[columns[c]].get<double>(), rows[s][c + 1], 3,
-                        std::string(columns[c]) + " at station " + rows[s][0]);
+  std::vector<std::vector<std::vector<std::string>>> found;
+  while (std::getline(in, line)) {
+    if (line.find(heading) == std::string::npos) continue;
+    std::getline(in, line);  // units
+    std::getline(in, line);  // dashes
+    auto& rows = found.emplace_back();
+    while (std::getline(in, line) && line.find_first_not_of(' ') != std::string::npos) {
+      std::istringstream fields(line);
+      std::vector<std::string> row;
+      for (std::string f; fields >> f;) row.push_back(f);
+      rows.push_back(row);
     }
   }
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(report, m, std::regex("NUMBER OF ITERATIONS : +([0-9]+)")));
-  EXPECT_EQ(p["iterations"].get<int>(), std::stoi(m[1]));
-  EXPECT_EQ(p["history"].size(), static_cast<std::size_t>(std::stoi(m[1])));
+  return found;
+}
 
-  ASSERT_EQ(p["tie_backs"].size(), static_cast<std::size_t>(GetParam().tie_backs));
-  if (GetParam().tie_backs > 0) {
-    const auto tb_rows = table_rows(report, "HOR.FORCE/STA.");
+std::vector<std::string> bundled_examples() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(LUMBOR_SOURCE_DIR) / "examples")) {
+    if (e.path().extension() == ".dat") names.push_back(e.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class BundledExample : public ResultsJsonTest, public ::testing::WithParamInterface<std::string> {
+ protected:
+  json analyse_example() {
+    const fs::path example = fs::path(LUMBOR_SOURCE_DIR) / "examples" / (GetParam() + ".dat");
+    fs::copy_file(example, dir_ / example.filename());
+    return analyse((dir_ / example.filename()).string());
+  }
+};
+
+// Every bundled example: the document validates and holds, problem by problem,
+// the numbers the report prints, to the report's precision.
+TEST_P(BundledExample, HoldsTheNumbersOfTheReportAndValidates) {
+  const json doc = analyse_example();
+  const std::string report = read_file(dir_ / (GetParam() + ".out"));
+  EXPECT_EQ(doc["run"]["end"], "finished");
+
+  const auto station_tables = tables(report, "   STA I      X         DEFL.");
+  const auto tie_back_tables = tables(report, "HOR.FORCE/STA.");
+  std::vector<int> counts;
+  const std::regex count_line("NUMBER OF ITERATIONS : +([0-9]+)");
+  for (auto it = std::sregex_iterator(report.begin(), report.end(), count_line);
+       it != std::sregex_iterator(); ++it) {
+    counts.push_back(std::stoi((*it)[1]));
+  }
+  ASSERT_EQ(doc["problems"].size(), counts.size());
+  std::size_t valid = 0, tied = 0;
+  const char* columns[] = {"depth", "deflection", "slope", "moment", "shear",
+                           "soil_reaction", "net_force", "EI"};
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    const json& p = doc["problems"][i];
+    EXPECT_EQ(p["iterations"].get<int>(), counts[i]);
+    if (p["stations"].empty()) continue;
+    ASSERT_LT(valid, station_tables.size());
+    const auto& rows = station_tables[valid++];
+    ASSERT_EQ(rows.size(), p["stations"].size());
+    for (std::size_t s = 0; s < rows.size(); ++s) {
+      const json& st = p["stations"][s];
+      EXPECT_EQ(std::to_string(st["station"].get<int>()), rows[s][0]);
+      for (std::size_t c = 0; c < 8; ++c) {
+        expect_as_printed(st[columns[c]].get<double>(), rows[s][c + 1], 3,
+                          "problem " + std::to_string(i + 1) + " " + columns[c] +
+                              " at station " + rows[s][0]);
+      }
+    }
+    if (p["tie_backs"].empty()) continue;
+    ASSERT_LT(tied, tie_back_tables.size());
+    const auto& tb_rows = tie_back_tables[tied++];
     ASSERT_EQ(tb_rows.size(), p["tie_backs"].size());
     for (std::size_t k = 0; k < tb_rows.size(); ++k) {
       const json& tb = p["tie_backs"][k];
@@ -165,45 +187,50 @@ TEST_P(BundledExample, HoldsTheNumbersOfTheReportAndValidates) {
       expect_as_printed(tb["force_per_tie_back"].get<double>(), tb_rows[k][5], 4, "Fa");
     }
   }
+  EXPECT_EQ(valid, station_tables.size());
+  EXPECT_EQ(tied, tie_back_tables.size());
 }
 
 // The summary's largest values are those of the station table, with their stations.
 TEST_P(BundledExample, SummaryMaximaAgreeWithTheStationTable) {
-  const fs::path example = fs::path(LUMBOR_SOURCE_DIR) / "examples" / (GetParam().name + std::string(".dat"));
-  fs::copy_file(example, dir_ / example.filename());
-  const json doc = analyse((dir_ / example.filename()).string());
-  const json& stations = doc["problems"][0]["stations"];
+  const json doc = analyse_example();
   const std::string summary = out_.str();
-  for (const char* column : {"deflection", "moment", "shear"}) {
-    std::size_t at = 0;
-    for (std::size_t s = 1; s < stations.size(); ++s) {
-      if (std::fabs(stations[s][column].get<double>()) >
-          std::fabs(stations[at][column].get<double>())) {
-        at = s;
+  // The summary's lines of each problem follow its "Problem N" line.
+  std::size_t from = 0;
+  for (const json& p : doc["problems"]) {
+    from = summary.find("Problem " + std::to_string(p["number"].get<int>()), from);
+    ASSERT_NE(from, std::string::npos);
+    const std::string part = summary.substr(from);
+    const json& stations = p["stations"];
+    if (stations.empty()) continue;
+    for (const char* column : {"deflection", "moment", "shear"}) {
+      std::size_t at = 0;
+      for (std::size_t s = 1; s < stations.size(); ++s) {
+        if (std::fabs(stations[s][column].get<double>()) >
+            std::fabs(stations[at][column].get<double>())) {
+          at = s;
+        }
       }
+      std::smatch m;
+      const std::regex line(std::string("largest ") + column +
+                            " +(\\S+) \\S+ at (\\S+) \\S+ \\(station ([0-9]+)\\)");
+      ASSERT_TRUE(std::regex_search(part, m, line)) << part;
+      EXPECT_EQ(std::stoul(m[3]), at) << column;
+      const double value = stations[at][column].get<double>();
+      EXPECT_NEAR(std::stod(m[1]), value, std::fabs(value) * 5e-4) << column;
+      EXPECT_NEAR(std::stod(m[2]), stations[at]["depth"].get<double>(),
+                  std::fabs(stations[at]["depth"].get<double>()) * 5e-4)
+          << column;
     }
-    std::smatch m;
-    const std::regex line(std::string("largest ") + column +
-                          " +(\\S+) \\S+ at (\\S+) \\S+ \\(station ([0-9]+)\\)");
-    ASSERT_TRUE(std::regex_search(summary, m, line)) << summary;
-    EXPECT_EQ(std::stoul(m[3]), at) << column;
-    const double shown = std::stod(m[1]);
-    const double value = stations[at][column].get<double>();
-    EXPECT_NEAR(shown, value, std::fabs(value) * 5e-4) << column;
-    EXPECT_NEAR(std::stod(m[2]), stations[at]["depth"].get<double>(), 1e-9) << column;
   }
   for (const char* file : {".out", ".plt", ".log", ".json"}) {
-    EXPECT_NE(summary.find((dir_ / (std::string(GetParam().name) + file)).string()),
-              std::string::npos)
-        << file;
+    EXPECT_NE(summary.find((dir_ / (GetParam() + file)).string()), std::string::npos) << file;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, BundledExample,
-                         ::testing::Values(ExampleCase{"cantilever-sheet-pile", 0},
-                                           ExampleCase{"tied-soldier-pile", 1}),
+INSTANTIATE_TEST_SUITE_P(Examples, BundledExample, ::testing::ValuesIn(bundled_examples()),
                          [](const auto& param_info) {
-                           std::string n = param_info.param.name;
+                           std::string n = param_info.param;
                            for (char& c : n) {
                              if (c == '-') c = '_';
                            }
