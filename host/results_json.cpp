@@ -80,18 +80,18 @@ json tie_back_table(const engine::ProblemRecord& p) {
 
 json earth_pressure(const engine::ProblemRecord& p) {
   json rows = json::array();
-  for (const auto& c : p.pressure.records) {
-    rows.push_back(json{{"depth", real(shown_depth(p.IUNIT, c[1]))},
-                        {"load_per_depth", real(p.h != 0.0 ? c[2] / p.h : c[2])},
-                        {"total", real(c[12])},
-                        {"earth", real(c[7])},
-                        {"water", real(c[8])},
-                        {"uniform_surcharge", real(c[9])},
-                        {"surcharge", real(c[10])},
-                        {"apparent", real(c[11])},
-                        {"without_surcharge", real(c[3])},
-                        {"passive", real(c[5])},
-                        {"at_rest", real(c[6])}});
+  for (const common::PressureRecord& r : p.pressure.records) {
+    rows.push_back(json{{"depth", real(shown_depth(p.IUNIT, r.depth))},
+                        {"load_per_depth", real(p.h != 0.0 ? r.net / p.h : r.net)},
+                        {"total", real(r.total)},
+                        {"earth", real(r.earth)},
+                        {"water", real(r.water)},
+                        {"uniform_surcharge", real(r.uniform_surcharge)},
+                        {"surcharge", real(r.surcharge_table)},
+                        {"apparent", real(r.apparent_earth)},
+                        {"without_surcharge", real(r.net_without_surcharge)},
+                        {"passive", real(r.passive)},
+                        {"at_rest", real(r.at_rest)}});
   }
   return rows;
 }
