@@ -34,7 +34,7 @@ void record_results(ProblemRecord& record, const common::Data& data,
     // The warning as the report shows it, one message a line.
     std::stringstream text;
     common::ReportWriter warning(text);
-    solver::write_outcome_warning(warning, sol.outcome, sol.beyond_limit);
+    solver::write_outcome_warning(warning, sol.outcome, sol.beyond_limit, sol.not_finite_station);
     std::string line;
     while (std::getline(text, line)) {
       const std::size_t indent = line.find_first_not_of(' ');

@@ -215,6 +215,8 @@ std::string outcome_name(common::Outcome outcome) {
       return "not_closed";
     case common::Outcome::DeflectionLimit:
       return "deflection_limit";
+    case common::Outcome::NotFinite:
+      return "not_finite";
   }
   return "not_closed";
 }

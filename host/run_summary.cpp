@@ -17,6 +17,8 @@ std::string outcome_text(const engine::ProblemRecord& p) {
       return "not closed within the iteration limit: no results";
     case common::Outcome::DeflectionLimit:
       return "ended by the maximum allowable deflection: no results";
+    case common::Outcome::NotFinite:
+      return "no finite solution: no results";
   }
   return "";
 }
