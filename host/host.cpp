@@ -17,6 +17,7 @@
 
 #include "engine/guarded_run.h"
 #include "host/results_json.h"
+#include "host/results_page.h"
 #include "host/run_summary.h"
 
 namespace lumbor::host {
@@ -35,13 +36,13 @@ struct Options {
 
 void usage(std::ostream& out) {
   out << "Usage: lumbor                      run the engine on NAMES.dat in the current directory\n"
-         "       lumbor INPUT [--out-dir DIR] [--json] [--quiet]\n"
+         "       lumbor INPUT [--out-dir DIR] [--json] [--html] [--quiet]\n"
          "                                    analyse the input data file INPUT\n"
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
-         "as STEM.json. A summary of the results goes to the standard output unless\n"
-         "--quiet is given.\n"
+         "as STEM.json, --html a page with their charts as STEM.html. A summary of the\n"
+         "results goes to the standard output unless --quiet is given.\n"
          "Exit codes: 0 the run ended normally; 1 wrong arguments; 2 the input had an\n"
          "error (see the report); 3 the run stopped; 4 a file could not be opened or written;\n"
          "5 the run ended on a failure it did not expect (the console says why).\n";
@@ -255,6 +256,7 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
   if (files.json || files.html) {
     const nlohmann::ordered_json doc = results_document(outcome, files);
     if (files.json) write_document(files.json, doc.dump(1) + "\n");
+    if (files.html) write_document(files.html, results_page(doc));
   }
 
   bool reported = true;
@@ -335,6 +337,8 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
       options.out_dir = args[++i];
     } else if (a == "--json") {
       options.json = true;
+    } else if (a == "--html") {
+      options.html = true;
     } else if (a == "--quiet" || a == "-q") {
       options.quiet = true;
     } else if (!a.empty() && a[0] == '-') {

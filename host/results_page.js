@@ -92,7 +92,7 @@
       scales: { x: { time: false, ori: 1, dir: -1 }, y: { ori: 0, dir: 1 } },
       axes: [
         { scale: "x", side: 3, label: depthLabel },
-        { scale: "y", side: 2, label: valueLabel },
+        { scale: "y", side: 2, label: valueLabel, space: 60 },
       ],
       series: [{ label: depthLabel, value: (u, v) => num(v) }].concat(
         series.map((s, i) => ({

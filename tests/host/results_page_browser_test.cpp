@@ -1,0 +1,176 @@
+// The results page in a real browser: headless Chromium renders the page of a
+// bundled example; every chart the results call for must be there with its
+// lines drawn, and no script may fail. A screenshot of the page is kept among
+// the test outputs (build/tests/test-output/) for people to look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "host/host.h"
+#include "host/results_page.h"
+
+namespace lumbor::host {
+namespace {
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+fs::path chromium() {
+  for (const char* p : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
+    if (fs::exists(p)) return p;
+  }
+  return {};
+}
+
+// The text of the page's status element, with the entities the serialisation adds undone.
+std::string status_text(const std::string& dom) {
+  const std::string open = "id=\"render-status\"";
+  std::size_t at = dom.find(open);
+  if (at == std::string::npos) return "";
+  at = dom.find('>', at);
+  const std::size_t end = dom.find("</pre>", at);
+  if (at == std::string::npos || end == std::string::npos) return "";
+  std::string text = dom.substr(at + 1, end - at - 1);
+  const std::pair<const char*, const char*> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}, {"&amp;", "&"}};
+  for (const auto& [entity, c] : entities) {
+    for (std::size_t i = 0; (i = text.find(entity, i)) != std::string::npos; i += 1) {
+      text.replace(i, std::string(entity).size(), c);
+    }
+  }
+  return text;
+}
+
+// The charts the page must draw for a document: per problem with a station
+// table four against depth, the earth-pressure profile when it has two records
+// or more, the p-y curves when there are any, the convergence history when the
+// loop ran; three envelope charts for a staged run.
+std::size_t charts_called_for(const json& doc) {
+  std::size_t n = 0;
+  for (const json& p : doc["problems"]) {
+    if (!p["stations"].empty()) n += 4;
+    if (p["earth_pressure"].size() > 1) n += 1;
+    bool curves = false;
+    for (const json& c : p["py_curves"]) curves = curves || c["points"].size() >= 2;
+    if (curves) n += 1;
+    if (!p["history"].empty()) n += 1;
+  }
+  if (!doc["envelopes"].is_null()) n += 3;
+  return n;
+}
+
+class ResultsPageInBrowser : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("lumbor-page-" + std::to_string(::getpid()) + "-" + GetParam());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs headless Chromium on the page with `what` (--dump-dom or a
+  // screenshot); returns its exit status.
+  int browse(const fs::path& browser, const fs::path& page, const std::string& what,
+             const fs::path& out) {
+    const std::string command =
+        "timeout 120 '" + browser.string() +
+        "' --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
+        " --disable-background-networking --disable-component-update --disable-sync"
+        " --user-data-dir='" + (dir_ / ("profile" + std::to_string(++runs_))).string() +
+        "' --virtual-time-budget=20000 " + what + " 'file://" + page.string() + "' > '" +
+        out.string() + "' 2>> '" + (dir_ / "chromium.log").string() + "'";
+    return std::system(command.c_str());
+  }
+
+  fs::path dir_;
+  int runs_ = 0;
+};
+
+TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
+  const fs::path browser = chromium();
+  if (browser.empty()) {
+    GTEST_SKIP() << "chromium is not installed (tools/ensure-toolchain installs it): "
+                    "the results page was not rendered";
+  }
+  const fs::path example = fs::path(LUMBOR_SOURCE_DIR) / "examples" / (GetParam() + ".dat");
+  fs::copy_file(example, dir_ / example.filename());
+  const std::string input = (dir_ / example.filename()).string();
+  std::vector<const char*> argv{"lumbor", input.c_str(), "--json", "--html", "--quiet"};
+  std::ostringstream out, err;
+  ASSERT_EQ(run_host(static_cast<int>(argv.size()), argv.data(), out, err), kExitFinished)
+      << err.str();
+  const fs::path page = dir_ / (GetParam() + ".html");
+  const json doc = json::parse(read_file(dir_ / (GetParam() + ".json")));
+
+  ASSERT_EQ(browse(browser, page, "--dump-dom", dir_ / "dom.html"), 0)
+      << read_file(dir_ / "chromium.log");
+  const std::string text = status_text(read_file(dir_ / "dom.html"));
+  ASSERT_FALSE(text.empty()) << "the page has no status element";
+  const json status = json::parse(text, nullptr, false);
+  ASSERT_FALSE(status.is_discarded()) << text;
+  EXPECT_EQ(status["state"], "done") << "the page's script did not finish: " << text;
+  EXPECT_TRUE(status["errors"].empty()) << status["errors"].dump();
+  ASSERT_EQ(status["charts"].size(), charts_called_for(doc)) << text;
+  for (const json& chart : status["charts"]) {
+    EXPECT_GE(chart["points"].get<int>(), 2) << chart.dump();
+    // A drawn line covers far more pixels of its colour than this.
+    EXPECT_GT(chart["pixels"].get<int>(), 50) << chart.dump();
+  }
+
+  const fs::path shots = fs::path(LUMBOR_TEST_OUTPUT_DIR);
+  fs::create_directories(shots);
+  const fs::path shot = shots / (GetParam() + ".png");
+  fs::remove(shot);
+  EXPECT_EQ(browse(browser, page, "--hide-scrollbars --window-size=1400,2200 --screenshot='" +
+                                      shot.string() + "'",
+                   dir_ / "screenshot.log"),
+            0)
+      << read_file(dir_ / "chromium.log");
+  EXPECT_EQ(read_file(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ResultsPageInBrowser,
+                         ::testing::Values("tied-soldier-pile", "staged-excavation-tied"),
+                         [](const auto& param_info) {
+                           std::string n = param_info.param;
+                           for (char& c : n) {
+                             if (c == '-') c = '_';
+                           }
+                           return n;
+                         });
+
+}  // namespace
+}  // namespace lumbor::host
+
+namespace lumbor::host {
+namespace {
+
+// A title holding markup stays text: it can neither end the data element nor
+// add an element to the page.
+TEST(ResultsPageTest, MarkupInATitleStaysInsideTheData) {
+  nlohmann::ordered_json doc{{"problems", {{{"title", "WALL </script><script>alert(1)</script>"}}}}};
+  const std::string page = results_page(doc);
+  EXPECT_EQ(page.find("alert(1)</script>"), std::string::npos);
+  EXPECT_NE(page.find("\\u003c/script>\\u003cscript>alert(1)\\u003c/script>"), std::string::npos);
+  // The page holds everything it needs: no file or address outside it is loaded.
+  EXPECT_EQ(page.find("src="), std::string::npos);
+  EXPECT_EQ(page.find("<link"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumbor::host
