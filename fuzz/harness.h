@@ -38,7 +38,8 @@ class WorkDirectory {
   std::filesystem::path path_;
 };
 
-// The whole run with `data` as its input data file. A run that finishes
+// The whole run with `data` as its input data file. A run that ends without
+// a stop must close its report with "END OF ANALYSIS"; a run that finishes
 // must show no NaN or infinity in its report, plot data or iteration log
 // (unless the input itself holds such words in a title or a name).
 std::string whole_run_input(const WorkDirectory& directory, std::string_view data);

@@ -90,6 +90,14 @@ std::string whole_run_input(const WorkDirectory& directory, std::string_view dat
   engine::Run run(directory.path(), console, engine::AnalysisInstant::fixed(0));
   run.execute();
   const engine::RunEnd end = run.end();
+  // Every run that ends without a stop closes its report with the closing line.
+  if (end == engine::RunEnd::Finished || end == engine::RunEnd::InputError ||
+      end == engine::RunEnd::NegativeCount) {
+    const std::string closing = "     END OF ANALYSIS" + std::string(29, ' ') + "\n";
+    if (!directory.read("job.out").ends_with(closing)) {
+      return "a run that ended normally left its report without the closing line";
+    }
+  }
   // A run refused for an input error may have echoed the offending value
   // before the check that refused it; a run that finished must not.
   const bool normal_end = end == engine::RunEnd::Finished;
