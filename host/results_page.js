@@ -35,6 +35,12 @@
             const { left, width } = u.bbox;
             ctx.save();
             ctx.font = 11 * devicePixelRatio + "px sans-serif";
+            // Marks at one depth share one label.
+            const labels = new Map();
+            for (const m of marks) {
+              if (m.depth === null || m.depth === undefined) continue;
+              labels.set(m.depth, labels.has(m.depth) ? labels.get(m.depth) + ", " + m.label : m.label);
+            }
             for (const m of marks) {
               if (m.depth === null || m.depth === undefined) continue;
               const y = u.valToPos(m.depth, "x", true);
@@ -47,7 +53,10 @@
               ctx.moveTo(left, y);
               ctx.lineTo(left + width, y);
               ctx.stroke();
-              ctx.fillText(m.label, left + width - ctx.measureText(m.label).width - 4, y - 3);
+              const label = labels.get(m.depth);
+              if (label === undefined) continue;
+              labels.delete(m.depth);
+              ctx.fillText(label, left + width - ctx.measureText(label).width - 4, y - 3);
             }
             ctx.restore();
           },

@@ -1,10 +1,11 @@
-// The results page in a real browser: headless Chromium renders the page of a
-// bundled example; every chart the results call for must be there with its
+// The results page in a real browser: headless Chromium renders the page of
+// every bundled example; every chart the results call for must be there with its
 // lines drawn, and no script may fail. A screenshot of the page is kept among
 // the test outputs (build/tests/test-output/) for people to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -71,6 +72,15 @@ std::size_t charts_called_for(const json& doc) {
   }
   if (!doc["envelopes"].is_null()) n += 3;
   return n;
+}
+
+std::vector<std::string> bundled_examples() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(LUMBOR_SOURCE_DIR) / "examples")) {
+    if (e.path().extension() == ".dat") names.push_back(e.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 class ResultsPageInBrowser : public ::testing::TestWithParam<std::string> {
@@ -145,7 +155,7 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ResultsPageInBrowser,
-                         ::testing::Values("tied-soldier-pile", "staged-excavation-tied"),
+                         ::testing::ValuesIn(bundled_examples()),
                          [](const auto& param_info) {
                            std::string n = param_info.param;
                            for (char& c : n) {
