@@ -40,6 +40,14 @@ void check_curve_read_back(const common::PyCurve& curve, int NINC, int line) {
   for (std::size_t k = 0; k < static_cast<std::size_t>(curve.n); ++k) {
     if (!std::isfinite(curve.p[k])) refuse("A REACTION TOO LARGE FOR THE INCREMENT LENGTH");
     if (k > 0 && curve.y[k] < curve.y[k - 1]) refuse("A CURVE WHOSE DEFLECTIONS DECREASE");
+    // The solution works on each segment's slope and its value at zero
+    // deflection; two points a denormal apart would make them infinite.
+    if (k > 0 && curve.y[k] > curve.y[k - 1]) {
+      const double slope = (curve.p[k] - curve.p[k - 1]) / (curve.y[k] - curve.y[k - 1]);
+      if (!std::isfinite(slope) || !std::isfinite(curve.p[k - 1] - slope * curve.y[k - 1])) {
+        refuse("A CURVE SEGMENT TOO STEEP FOR THE RANGE OF REALS");
+      }
+    }
   }
 }
 

@@ -37,7 +37,8 @@ void plot_heading(std::ostream& plot, double X, int count);
 
 // A curve read back is one the solution can use: on the station arrays of the
 // wall of NINC increments (stations -3 to NINC + 3), its reactions per station
-// within the range of reals, its deflections not decreasing. A curve that is
+// within the range of reals, its deflections not decreasing, the slope of
+// each segment and its value at zero deflection within the range of reals. A curve that is
 // not (a damaged or overwritten file) is an input error naming the line that
 // ends it.
 void check_curve_read_back(const common::PyCurve& curve, int NINC, int line);

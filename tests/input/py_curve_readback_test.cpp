@@ -165,6 +165,10 @@ TEST(PyCurveReadBack, CurvesTheSolutionCannotUseAreRefused) {
        "ERROR -- THE P-Y CURVE FILE HOLDS A CURVE WHOSE DEFLECTIONS DECREASE AT LINE 4"},
       {"GeneratedDeflectionsDecrease", " 1\n" + decreasing_backfill, 0,
        "ERROR -- THE P-Y CURVE FILE HOLDS A CURVE WHOSE DEFLECTIONS DECREASE AT LINE 36"},
+      // 100 over 1E-320 is beyond the largest real.
+      {"SegmentTooSteep", " 1\n 5 2\n 1 0 0\n 2 -100 1E-320\n", 1,
+       "ERROR -- THE P-Y CURVE FILE HOLDS A CURVE SEGMENT TOO STEEP FOR THE RANGE OF REALS AT "
+       "LINE 4"},
   };
   for (const Case& c : cases) {
     try {
