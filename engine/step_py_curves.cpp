@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "common/errors.h"
@@ -15,6 +16,26 @@
 #include "soil/py_report.h"
 
 namespace lumbor::engine {
+namespace {
+
+// The warning that precedes a stop of the generation, as one message: its
+// lines as the report and the console show them, without banners and indent.
+void record_profile_warning(ProblemRecord& record, const soil::ProfileExceeded& exceeded) {
+  std::stringstream text;
+  common::ReportWriter writer(text);
+  soil::write_profile_warning(writer, text, exceeded);
+  std::string message, line;
+  while (std::getline(text, line)) {
+    const std::size_t from = line.find_first_not_of(' ');
+    if (from == std::string::npos || line.find("WARNING") != std::string::npos) continue;
+    const std::size_t to = line.find_last_not_of(' ');
+    if (!message.empty()) message += ' ';
+    message += line.substr(from, to - from + 1);
+  }
+  if (!message.empty()) record.messages.push_back({ResultMessage::Kind::Warning, message});
+}
+
+}  // namespace
 namespace {
 
 // The springs as curves of the table when no generation writes them to the
@@ -77,7 +98,10 @@ void py_curves_step(Problem& problem) {
                              pressure::generated(pressure::earth_pressure_option(control.KEP))));
   if (g.input_error && g.soil.profiles.layers.empty()) throw common::InputError(*g.input_error);
   soil::write_generation_report(problem.report, problem.console, problem.units, soil, g);
-  if (g.stop) throw common::Stop{soil::stop_code(g.stop->limit)};
+  if (g.stop) {
+    if (problem.record != nullptr) record_profile_warning(*problem.record, *g.stop);
+    throw common::Stop{soil::stop_code(g.stop->limit)};
+  }
   if (g.input_error) throw common::InputError(*g.input_error);
   pass_through_curve_file(problem, g);
 }

@@ -306,6 +306,32 @@ TEST_F(ResultsJsonTest, InputErrorIsTheRunsErrorAndTheProblemsMessage) {
   EXPECT_EQ(p["messages"][0]["text"], message);
 }
 
+// A run stopped by the soil generation says so, with the warning before the stop.
+TEST_F(ResultsJsonTest, StoppedRunSaysSoWithTheWarningBeforeTheStop) {
+  std::string text =
+      read_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "anchored-sheet-pile-layered.dat");
+  // The clay becomes rock without compressive strength, which its method cannot take.
+  const std::string clay = "1 600.0                / soft clay down to 50 ft\n"
+                           "0.0637 5.0 0 0.01 0 0  / top: 110 pcf, c = 720 psf, e50 = 0.01\n"
+                           "0.0637 7.0 0 0.01 0 0  / bottom: c = 1000 psf\n";
+  const std::size_t at = text.find(clay);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, clay.size(), "6 600.0\n0.0637 0 0 0.01 100 0\n0.0637 0 0 0.01 100 0\n");
+  const json doc = analyse(input("rock.dat", text), kExitStopped);
+  EXPECT_EQ(doc["run"]["end"], "stopped");
+  ASSERT_TRUE(doc["run"].contains("stop_code"));
+  ASSERT_EQ(doc["problems"].size(), 1u);
+  const json& messages = doc["problems"][0]["messages"];
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0]["kind"], "warning");
+  EXPECT_EQ(messages[0]["text"],
+            "THE COHESIVE STRENGTH IS 0 FOR ROCK ACCORING TO THE INPUT "
+            "DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN.");
+  EXPECT_EQ(messages[1]["kind"], "stop");
+  EXPECT_EQ(messages[1]["text"].get<std::string>().rfind("STOP", 0), 0u);
+  EXPECT_FALSE(doc["problems"][0]["solved"].get<bool>());
+}
+
 // A problem ended by the deflection limit has no station table; its warning is
 // the report's, and the next stage is still there.
 TEST_F(ResultsJsonTest, DeflectionLimitGivesTheWarningAndNoTable) {
