@@ -1,4 +1,7 @@
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "common/errors.h"
 #include "common/report_writer.h"
@@ -49,9 +52,15 @@ void generated_pressure(Problem& problem, pressure::EarthPressureOption option) 
       pressure::envelope_supports(problem.data.supports, h, soil.HFREE)};
   const std::filesystem::path path = working_file_path(
       problem.directory, problem.names.earth_pressure(), common::kEarthPressureFile);
+  std::vector<std::string> warnings;
   pressure::write_earth_pressure_file(
-      path,
-      pressure::generate_earth_pressure(request, {problem.report, problem.log, problem.console}));
+      path, pressure::generate_earth_pressure(
+                request, {problem.report, problem.log, problem.console, &warnings}));
+  if (problem.record != nullptr) {
+    for (std::string& text : warnings) {
+      problem.record->messages.push_back({ResultMessage::Kind::Warning, std::move(text)});
+    }
+  }
   profile = pressure::read_earth_pressure_file(path);
   pressure::apply_widths(profile, soil.WA, soil.WP, control.XEXC);
   pressure::write_active_pressure_table(problem.report, profile, problem.units);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "common/errors.h"
 #include "pressure/coefficients.h"
@@ -35,15 +36,25 @@ common::PressureProfile generate_earth_pressure(const GenerationRequest& request
   write_overburden_stress(out.report, table, units);
   set_coefficients(table, soil.SLOPEB, soil.HFREE, request.kind == ProfileKind::ApparentOptional);
   write_coefficients(out.report, out.log, table);
+  const auto keep = [&out](std::string text) {
+    if (out.warnings != nullptr) out.warnings->push_back(std::move(text));
+  };
+  for (const WorkingLayer& row : table.rows) {
+    if (row.slope_warning) keep(kBackfillSlopeWarning);
+  }
 
   const LayerForceSummary forces = set_layer_forces(table, current_surcharge_after_echo(soil),
                                                     soil.HFREE, soil.DWTB, GAMW, soil.IWATER);
   write_layer_forces(out.report, table, units);
   if (forces.water_rows) write_water_forces(out.report, table, units);
-  if (forces.net_negative()) write_net_force_negative(out.report, out.console);
+  if (forces.net_negative()) {
+    write_net_force_negative(out.report, out.console);
+    keep(kNetForceNegative);
+  }
 
   if (request.kind != ProfileKind::Generated && request.supports.ns == 0) {
     write_envelope_without_support(out.report, out.console);
+    keep(kEnvelopeWithoutSupport);
   }
 
   ProfileInput in;

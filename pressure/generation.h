@@ -2,6 +2,8 @@
 // The earth-pressure generation of one problem: the working layer table with
 // its report sections, the coefficients, the layer forces and the profile.
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "common/data.h"
 #include "common/report_writer.h"
@@ -24,6 +26,9 @@ struct GenerationStreams {
   common::ReportWriter& report;
   common::ReportWriter& log;
   std::ostream& console;
+  // Receives the text of every warning printed, one entry per warning, for
+  // callers that keep the run's messages as data.
+  std::vector<std::string>* warnings = nullptr;
 };
 
 // Prints the wall, surcharge and soil information, stops the run (code "1")

@@ -143,8 +143,7 @@ void write_coefficients(common::ReportWriter& r, common::ReportWriter& log,
       for (common::ReportWriter* w : {&log, &r}) {
         w->empty_lines(2);
         w->line("**** WARNING ******");
-        w->line(
-            "THE BACKFILL SLOPE ANGLE SHOULD BE LESS THAN THE 'INTERNAL FRICTION ANGLE OF SAND.");
+        w->line(kBackfillSlopeWarning);
       }
     }
     r.blanks(10)
@@ -220,7 +219,7 @@ void write_water_forces(common::ReportWriter& r, const WorkingLayerTable& table,
 }
 
 void write_net_force_negative(common::ReportWriter& r, std::ostream& console) {
-  const char* text = "Net active pressure is negative.";
+  const char* text = kNetForceNegative;
   console << "     " << text << "\n";
   r.empty_lines(2);
   r.line(std::string("     ") + text);
@@ -228,9 +227,7 @@ void write_net_force_negative(common::ReportWriter& r, std::ostream& console) {
 }
 
 void write_envelope_without_support(common::ReportWriter& r, std::ostream& console) {
-  const char* text =
-      "WARNING -- THE APPARENT PRESSURE ENVELOPE CARRIES NO PRESSURE: THE WALL HAS NO SUPPORT "
-      "ABOVE THE EXCAVATION";
+  const char* text = kEnvelopeWithoutSupport;
   console << "     " << text << "\n";
   r.empty_lines(2);
   r.line(std::string("     ") + text);

@@ -26,6 +26,14 @@ void write_soil_information(common::ReportWriter& report, const WorkingLayerTabl
 void write_overburden_stress(common::ReportWriter& report, const WorkingLayerTable& table,
                              const common::UnitSystem& units);
 
+// The texts of the warnings of the earth-pressure generation.
+inline constexpr const char* kBackfillSlopeWarning =
+    "THE BACKFILL SLOPE ANGLE SHOULD BE LESS THAN THE 'INTERNAL FRICTION ANGLE OF SAND.";
+inline constexpr const char* kNetForceNegative = "Net active pressure is negative.";
+inline constexpr const char* kEnvelopeWithoutSupport =
+    "WARNING -- THE APPARENT PRESSURE ENVELOPE CARRIES NO PRESSURE: THE WALL HAS NO SUPPORT "
+    "ABOVE THE EXCAVATION";
+
 // The coefficient table with its notes. A layer flagged for too steep a
 // backfill gets the slope warning in the log and then in the report, before
 // its row.

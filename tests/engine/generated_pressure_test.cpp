@@ -5,6 +5,7 @@
 // earth-pressure file that cannot be written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <sstream>
@@ -169,6 +170,12 @@ TEST(GeneratedPressure, EnvelopeWithoutSupportWarns) {
       "SUPPORT ABOVE THE EXCAVATION";
   EXPECT_NE(dir.report().find("\n\n" + warning + "\n"), std::string::npos);
   EXPECT_NE(dir.console().find(warning), std::string::npos);
+  // The results as data keep the warning too, without its indent.
+  ASSERT_EQ(dir.record().problems.size(), 1u);
+  const auto& messages = dir.record().problems[0].messages;
+  EXPECT_TRUE(std::any_of(messages.begin(), messages.end(), [&](const auto& m) {
+    return m.kind == engine::ResultMessage::Kind::Warning && "     " + m.text == warning;
+  }));
   // Nothing presses above the excavation: the top of the wall carries no load.
   const Results r = results_of(dir.plot());
   ASSERT_EQ(r.stations.size(), 61u);

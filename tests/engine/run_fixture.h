@@ -52,6 +52,7 @@ class RunDirectory {
     engine::Run run(dir_, console_, engine::AnalysisInstant::fixed(kTestInstant));
     const int code = run.execute();
     end_ = run.end();
+    record_ = run.take_record();
     return code;
   }
   std::string report() const { return read("job.out"); }
@@ -59,11 +60,13 @@ class RunDirectory {
   std::string log() const { return read("job.log"); }
   std::string console() const { return console_.str(); }
   engine::RunEnd end() const { return end_; }
+  const engine::RunRecord& record() const { return record_; }
 
  private:
   std::filesystem::path dir_;
   std::ostringstream console_;
   engine::RunEnd end_ = engine::RunEnd::NotStarted;
+  engine::RunRecord record_;
 };
 
 }  // namespace lumbor::testing_support
