@@ -49,7 +49,8 @@ std::string whole_run_input(const WorkDirectory& directory, std::string_view dat
 // the number of user curves at the head of the file, its high bit asks for
 // retained-soil springs (KEP = 4); the rest is the file. What is read back
 // must be fit for the solution: curves on the station arrays, at most the
-// points a curve holds, finite values, deflections that do not decrease.
+// points a curve holds, finite values, deflections that do not decrease, and
+// finite segment values at and between its points.
 std::string py_curve_file_input(const WorkDirectory& directory, std::string_view data);
 
 // The read-back of an earth-pressure file with arbitrary contents, for the

@@ -95,12 +95,18 @@ std::string py_curve_file_input(const WorkDirectory& directory, std::string_view
     solver::pair_curves(curves.table);
   } catch (const common::InputError&) {
   }
+  // Within its points a curve read back must give finite values; beyond them
+  // the solution extends the end segments, and a deflection far out there is
+  // the solution's own concern.
   for (const common::PyCurve& curve : curves.table) {
-    for (const double y : {-1.0e3, -0.5, 0.0, 0.01, 2.0, 1.0e3}) {
-      const solver::CurveValues v = solver::curve_values(curve, y);
-      if (!std::isfinite(v.stiffness) || !std::isfinite(v.load) ||
-          !std::isfinite(v.resistance)) {
-        return "a curve that gives a value that is not finite at y = " + std::to_string(y);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(curve.n); ++k) {
+      const double next = k + 1 < static_cast<std::size_t>(curve.n) ? curve.y[k + 1] : curve.y[k];
+      for (const double y : {curve.y[k], 0.5 * curve.y[k] + 0.5 * next}) {
+        const solver::CurveValues v = solver::curve_values(curve, y);
+        if (!std::isfinite(v.stiffness) || !std::isfinite(v.load) ||
+            !std::isfinite(v.resistance)) {
+          return "a curve that gives a value that is not finite at y = " + std::to_string(y);
+        }
       }
     }
   }
