@@ -19,18 +19,6 @@ void write_point_columns(common::ReportWriter& report, const common::UnitSystem&
       .end_line();
 }
 
-// The column heading of the points that the soil families share.
-void write_points_heading(common::ReportWriter& report, const common::UnitSystem& units) {
-  report.empty_lines(1);
-  report.blanks(37)
-      .text("Y,")
-      .text(units.length)
-      .blanks(13)
-      .text("P,")
-      .text(common::per(units.force, units.length_short))
-      .end_line();
-}
-
 void write_stiff_clay(common::ReportWriter& report, const common::UnitSystem& units,
                       const StiffClayProperties& p) {
   const std::string stress = common::per(units.force_short, units.length_short, 2);
@@ -138,6 +126,17 @@ void write_weak_rock(common::ReportWriter& report, const common::UnitSystem& uni
 }
 
 }  // namespace
+
+void write_points_heading(common::ReportWriter& report, const common::UnitSystem& units) {
+  report.empty_lines(1);
+  report.blanks(37)
+      .text("Y,")
+      .text(units.length)
+      .blanks(13)
+      .text("P,")
+      .text(common::per(units.force, units.length_short))
+      .end_line();
+}
 
 bool write_family_properties(common::ReportWriter& report, const common::UnitSystem& units,
                              const PropertyLine& properties) {

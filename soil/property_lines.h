@@ -10,6 +10,10 @@
 
 namespace lumbor::soil {
 
+// The column heading of the points that the soil families share: "Y," and "P,"
+// with their units.
+void write_points_heading(common::ReportWriter& report, const common::UnitSystem& units);
+
 // Prints the property block of a side and the heading of its point columns;
 // false (nothing printed) for a family that prints its own.
 bool write_family_properties(common::ReportWriter& report, const common::UnitSystem& units,

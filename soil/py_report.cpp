@@ -29,17 +29,6 @@ void write_strength_warnings(common::ReportWriter& report,
   }
 }
 
-void write_points_heading(common::ReportWriter& report, const common::UnitSystem& units) {
-  report.empty_lines(1);
-  report.blanks(37)
-      .text("Y,")
-      .text(units.length)
-      .blanks(13)
-      .text("P,")
-      .text(common::per(units.force, units.length_short))
-      .end_line();
-}
-
 void write_soft_clay_properties(common::ReportWriter& report, const common::UnitSystem& units,
                                 const SoftClayProperties& p) {
   report.blanks(9)
