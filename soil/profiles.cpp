@@ -239,6 +239,22 @@ SandAngles sand_angles(double phi) {
   return {0.5 * phi, quarter + 0.5 * phi, 0.4, t * t};
 }
 
+std::array<double, 17> sand_deflections(double yk, double ym, double yu) {
+  const double y1 = yk <= ym && yk <= ym / 5.0 ? yk : ym / 10.0;
+  std::array<double, 17> y{};
+  y[1] = y1 / 2.0;
+  y[2] = y1;
+  for (std::size_t j = 1; j <= 9; ++j) {
+    y[2 + j] = y1 + static_cast<double>(j) * (ym - y1) / 10.0;
+  }
+  y[12] = ym;
+  y[13] = (yu + 2.0 * ym) / 3.0;
+  y[14] = (2.0 * yu + ym) / 3.0;
+  y[15] = yu;
+  y[16] = 1.2 * yu;
+  return y;
+}
+
 SandResistance sand_resistance(double gamma_average, double phi, double b, double x) {
   const SandAngles a = sand_angles(phi);
   return {wedge(a, phi, gamma_average, b, x), flow(a, phi, gamma_average, b, x)};

@@ -4,6 +4,7 @@
 // the lookups the curve families make in them, the backfill overburden and the
 // equivalent depth that carries the resistance of the layers above into a
 // layer below.
+#include <array>
 #include <vector>
 
 #include "common/data.h"
@@ -104,6 +105,12 @@ struct SandFactors {
   double A = 0.0, B = 0.0;
 };
 SandFactors sand_factors(double x_over_w, bool cyclic);
+
+// The 17 deflections of a curve of the sand shape: 0, half the spacing value
+// y1 and y1, nine steps on to ym, ym, two thirds of the way to yu, yu and
+// 1.2 yu. y1 is yk when the initial line meets the parabola early enough, else
+// a tenth of ym.
+std::array<double, 17> sand_deflections(double yk, double ym, double yu);
 
 // The sand wedge and flow resistances at depth x on level ground.
 struct SandResistance {

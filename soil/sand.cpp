@@ -103,17 +103,8 @@ SideCurve sand_curve(const CurveRequest& request, CurveState& state) {
     yk = ym / 10.0;
     yu = pu / kx;
   }
-  const double y1 = yk <= ym && yk <= ym / 5.0 ? yk : ym / 10.0;
   std::array<double, kSidePoints>& y = out.y;
-  y[0] = 0.0;
-  y[1] = y1 / 2.0;
-  y[2] = y1;
-  for (int j = 1; j <= 9; ++j) y[static_cast<std::size_t>(2 + j)] = y1 + j * (ym - y1) / 10.0;
-  y[12] = ym;
-  y[13] = (yu + 2.0 * ym) / 3.0;
-  y[14] = (2.0 * yu + ym) / 3.0;
-  y[15] = yu;
-  y[16] = 1.2 * yu;
+  y = sand_deflections(yk, ym, yu);
   for (std::size_t i = 0; i < y.size(); ++i) {
     const double yi = y[i];
     double p = 0.0;
