@@ -1097,7 +1097,7 @@ class _Writer:
         if part is None:
             reason = f" ({why})" if why else ""
             raise RecordError(
-                f"the engine reads the {label} here{reason}, which the {group._label} does not hold"
+                f"the engine reads the {label} here{reason}, which {group._label} does not hold"
             )
         if not isinstance(part, expected):
             raise RecordError(f"{name} of the {group._label} must be a {expected.__name__}")
@@ -1161,7 +1161,7 @@ class _Writer:
                 if isinstance(part, Table) and not part._rows:
                     continue
                 raise RecordError(
-                    f"the engine does not read {name} of the {group._label} under its counts "
+                    f"the engine does not read {name} of {group._label} under its counts "
                     f"and options: remove it, or set the count or option that asks for it"
                 )
             if isinstance(part, Table):
