@@ -76,7 +76,8 @@ def variant(base, embedment, prestress, phi):
     for layer in p.soil_layers:
         layer.top.PHI = phi
         layer.bottom.PHI = phi
-    p.TITLE = f"TIED WALL: EMBEDMENT {embedment:g} FT, PRESTRESS {prestress / 1000:g} KIPS, PHI {phi:.2f}"
+    p.TITLE = (f"TIED WALL: EMBEDMENT {embedment:g} FT, PRESTRESS {prestress / 1000:g} KIPS, "
+               f"PHI {phi:.2f}")
     return f
 
 
@@ -129,7 +130,8 @@ def write_table(path, cases, rows):
             if row is None:
                 w.writerow([e, q, f"{phi:.4f}", 0, "", "", ""])
             else:
-                w.writerow([e, q, f"{phi:.4f}", 1, f"{row[0]:.4f}", f"{row[1]:.2f}", f"{row[2]:.3f}"])
+                w.writerow([e, q, f"{phi:.4f}", 1, f"{row[0]:.4f}", f"{row[1]:.2f}",
+                            f"{row[2]:.3f}"])
 
 
 def summarise(cases, rows):
@@ -187,7 +189,8 @@ def _numbers(text):
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--samples", type=int,
-                        help="friction angles drawn for every grid point (default 8; 100 with --full)")
+                        help="friction angles drawn for every grid point "
+                             "(default 8; 100 with --full)")
     parser.add_argument("--full", action="store_true",
                         help="a finer grid and 100 friction angles: 14,700 variants")
     parser.add_argument("--embedments", type=_numbers, metavar="FT,FT,...",

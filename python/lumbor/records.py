@@ -448,7 +448,6 @@ class _Title(Record):
         self._values[i] = value.rstrip(" ")
 
 
-
 # ---- groups and tables ----------------------------------------------------------------
 
 
@@ -491,17 +490,18 @@ class Group:
             return holders[0]
         if holders:
             raise AttributeError(
-                f"{name.upper()} is a field of several records of the {self._label}: "
+                f"{name.upper()} is a field of several records of {self._label}: "
                 + ", ".join(self._name_of(r) for r in holders)
             )
         tables = [n for n, p in self._parts.items()
-                  if isinstance(p, Table) and p._row_kind is not None and name.upper() in p._row_kind.index]
+                  if isinstance(p, Table) and p._row_kind is not None
+                  and name.upper() in p._row_kind.index]
         if tables:
             raise AttributeError(
                 f"{name.upper()} is a field of the rows of {tables[0]}: "
                 f"use {tables[0]}[i].{name.upper()}"
             )
-        raise AttributeError(f"the {self._label} has no part or field {name!r}")
+        raise AttributeError(f"{self._label} has no part or field {name!r}")
 
     def _name_of(self, record) -> str:
         for n, p in self._parts.items():
@@ -540,7 +540,8 @@ class Group:
             old = self._parts.get(name)
             if old is not None and type(old) is not type(value):
                 raise RecordError(f"{name} of the {self._label} is a {type(old).__name__}")
-            if isinstance(value, Record) and isinstance(old, Record) and value._kind is not old._kind:
+            if isinstance(value, Record) and isinstance(old, Record) \
+                    and value._kind is not old._kind:
                 raise RecordError(f"{name} of the {self._label} holds a {old._label}")
             self._parts[name] = value
             return
@@ -657,8 +658,12 @@ class Table:
     def _rows_changed(self):
         n = len(self._rows)
         self._count_record[self._count_field] = n
-        if n and self._header_kind is not None and self._header is None:
-            self._header = Record(self._header_kind, self._header_kind.name)
+        # The header is read only before rows: a table without rows has none.
+        if self._header_kind is not None:
+            if not n:
+                self._header = None
+            elif self._header is None:
+                self._header = Record(self._header_kind, self._header_kind.name)
 
     def append(self, row=None, **fields):
         """Adds a row at the end: a copy of `row` (a row of this or of another

@@ -143,7 +143,8 @@ def test_changed_stage_values_reach_each_stage(tmp_path):
 CARRIED = (
     ANCHORED.read_text()
     .replace("1 0 1 1 0 2 2 0 0 0 1 0", "1 0 1 1 0 2 2 0 0 0 2 0")
-    .replace("80 6.0 50.0 0.001 240.0 12.0 480.0 100 0 0", "80 6.0 50.0 0.001 240.0 12.0 480.0 100 /")
+    .replace("80 6.0 50.0 0.001 240.0 12.0 480.0 100 0 0",
+             "80 6.0 50.0 0.001 240.0 12.0 480.0 100 /")
     .replace("0 0 0 361.2 0 0 0 0 29.0E6 0 0 0", "3*0 361.2 4*0 29.0E6 3*0")
     .replace("40000.0   / tie back at 5 ft", "40000.0\n12.0,,,,,,30000.0   / tie back at 5 ft")
 )
@@ -182,6 +183,35 @@ def test_changed_value_is_written_where_it_stood():
     lines = f.to_text().splitlines()
     assert lines[2] == "90 6.0 50.0 0.001 240.0 12.0 480.0 100 /"
     assert lines[14].startswith("12.0,,,,,,31000.5   / tie back at 5 ft")
+
+
+# The anchored wall again in other free-format forms of the same values: a
+# record over two lines, commas and tabs, a blank line, repeats, empty values,
+# double quotes, a D exponent and an exponent after its sign alone.
+OTHER_FORMS = (
+    ANCHORED.read_text()
+    .replace("1 0 1 1 0 2 2 0 0 0 1 0 ", "1 0 1 1 0 2\n2 0 0 0 1 0 ")
+    .replace("80 6.0 50.0 0.001 240.0 12.0 480.0 100 0 0",
+             "80,6.0,\t50.0, 0.001 ,240.0 12.0 480.0 100 2*")
+    .replace("0.0 40.0 1 ", "\n0.0 40.0 1 ")
+    .replace("'PZ 35 SHEET PILING'", '"PZ 35 SHEET PILING"')
+    .replace("0 0 0 361.2 0 0 0 0 29.0E6 0 0 0", "3*0 361.2 4*0 29.0E6 3*0")
+    .replace("0 0 0.0 0 0\n", ",,0.0,,,\n")
+    .replace("5.0 1.0 29.0E6 30.0 15.0 8.0 40000.0", "5.0 1.0 29.0D6 30.0 15.0 8.0 4.0+4")
+    .replace("0.0694 0 32.0 0 90.0 0 / top", "0.0694,0,32.0,0,90.0,0 / top")
+)
+
+
+def test_other_free_format_forms_read_as_the_engine_reads_them(tmp_path):
+    assert OTHER_FORMS.count("\n") == ANCHORED.read_text().count("\n") + 2
+    f = records.parse(OTHER_FORMS)
+    assert f == records.read(ANCHORED)
+    assert f.to_text() == OTHER_FORMS
+    original = run_engine(tmp_path / "original", ANCHORED.read_text())
+    other = run_engine(tmp_path / "other", OTHER_FORMS)
+    assert original == other
+    f.problem.tie_backs[0].PTB = 45000.0
+    assert "5.0 1.0 29.0D6 30.0 15.0 8.0 45000.0" in f.to_text()
 
 
 @pytest.mark.parametrize(
@@ -227,6 +257,10 @@ def test_counts_follow_the_rows():
     q = records.parse(f.to_text()).problem
     assert q == p
     assert q.soil_layers[2].XLAY == 720.0 and q.tie_backs[1].LTB == 25.0
+    # Without rows the table has no flag record either.
+    p.modification_factors.clear()
+    assert p.NPYMOD == 0 and p.modification_factors.header is None
+    assert records.parse(f.to_text()).problem == p
 
 
 def test_rows_of_tables_with_a_count_in_their_rows():
@@ -242,7 +276,8 @@ def test_rows_of_tables_with_a_count_in_their_rows():
 @pytest.mark.parametrize(
     "change, message",
     [
-        (lambda p: setattr(p, "NLAY", 3), "NLAY = 3 announces 3 rows of the soil layers, which holds 2"),
+        (lambda p: setattr(p, "NLAY", 3),
+         "NLAY = 3 announces 3 rows of the soil layers, which holds 2"),
         (lambda p: setattr(p.cross_sections[0].props_top, "KTAPER", 1),
          "the engine reads the bottom dimensions of cross section 1 here (KTAPER is above 0)"),
         (lambda p: (setattr(p, "KEP", 0), setattr(p, "KPYOP", 0)),
@@ -317,7 +352,8 @@ def test_whole_reals_go_to_integer_fields():
 
 BAD_FILES = [
     ("", 1, "the file is empty"),
-    ("TITLE\n1 0 1 1 0 2 2 0 0.5 0 1 0\n", 2, "expected an integer for NSTAGE of the control record 1, found '0.5'"),
+    ("TITLE\n1 0 1 1 0 2 2 0 0.5 0 1 0\n", 2,
+     "expected an integer for NSTAGE of the control record 1, found '0.5'"),
     ("TITLE\n1 0 0 0 0 0 0 0 0 0 0 0\n80 SIX 50.0 0.001 240.0 12.0 480.0 100 0 0\n", 3,
      "expected a real for HINC of the control record 2, found 'SIX'"),
     ("TITLE\n1 0 0 0 0 0 0 0 0 0 0 0\n80 6.0 50.0\n0.001 240.0\n", 4,
@@ -325,7 +361,8 @@ BAD_FILES = [
     ("TITLE\n1 0 0 0 0 0 0 0 0 0 0 0\n80 6.0 50.0 0.001 240.0 12.0 480.0 100 0 0\n", 3,
      "the file ends inside the end-of-problem record"),
     ("TITLE\n1 0 0 0 0 0 0 0 0 0 0 0\n0*80 6.0\n", 3, "expected an integer for NINC"),
-    ("TITLE\n1 0 1 1 0 0 0 0 0 0 0 0\n80 6.0 50.0 0.001 240.0 12.0 480.0 100 0 0\n0 40 1\n1 1 6 0\n'PZ'35\n",
+    ("TITLE\n1 0 1 1 0 0 0 0 0 0 0 0\n80 6.0 50.0 0.001 240.0 12.0 480.0 100 0 0\n"
+     "0 40 1\n1 1 6 0\n'PZ'35\n",
      6, "expected a text for SECNAME of the name of cross section 1, found \"'PZ'35\""),
 ]
 
