@@ -384,3 +384,45 @@ def test_a_negative_count_ends_the_problem_where_the_engine_ends_the_run():
     assert f.problem.parts() == ["title", "control1", "control2"]
     assert f.trailing == "NOT READ\n"
     assert f.to_text() == text
+
+
+# ---- the tables the bundled examples leave out ------------------------------------------------
+
+# A specified slope, a type-10 section with its bars, strands, N11 and N14
+# records and two thrust levels, a user bending-stiffness set, a p-y
+# modification factor, a surcharge row and a user curve read before the
+# generated ones.
+EVERY = pathlib.Path(__file__).with_name("every-table.dat")
+
+
+def test_every_table_is_read_to_the_end_and_runs_as_written_anew(tmp_path):
+    f = records.read(EVERY)
+    p = f.problem
+    assert f.trailing == "" and p.KEND == 0
+    assert p.parts() == [
+        "title", "control1", "control2", "specified_deflections", "wall_sections",
+        "cross_sections", "user_ei_sets", "loads", "restraints", "tie_backs",
+        "modification_factors", "specified_pressure", "wall_and_water", "surcharge",
+        "surcharges", "soil_layers", "py_curves", "end"]
+    shaft = p.cross_sections[1]
+    assert [len(shaft[t]) for t in ("bars", "strands", "n11", "n14", "levels")] == [1, 1, 1, 1, 2]
+    assert shaft.K29 == 1 and p.cross_sections[0].parts()[2:6] == [
+        "dims_top", "props_top", "dims_bottom", "props_bottom"]
+    assert (p.KPYMOD, p.py_curves[0].IPYSTA, len(p.user_ei_sets[0].points)) == (1, 30, 4)
+
+    original = run_engine(tmp_path / "original", EVERY.read_text())
+    assert original[0] == 0
+    assert not any(b"ERROR" in line for line in original[1]["out"])
+    assert run_engine(tmp_path / "rewritten", f.to_text(keep_layout=False)) == original
+
+
+def test_a_changed_user_set_reaches_the_report(tmp_path):
+    f = records.read(EVERY)
+    user_set = f.problem.user_ei_sets[0]
+    user_set.THRUST = 150.0
+    user_set.points.append(BMOM=700.0, CURV=0.05)
+    assert user_set.NPTS == 5
+    report = report_of(tmp_path, "set", f.to_text())
+    echo = next(i for i, l in enumerate(report) if "* USER DEFINED NONLINEAR EI *" in l)
+    assert report[echo + 4].startswith("        AXIAL THRUST =  " + f"{150.0:10.4f}")
+    assert report[echo + 12].split()[0] == "5"
