@@ -17,9 +17,30 @@ std::string file_name(std::string_view role, const std::filesystem::path& path) 
 
 }  // namespace
 
-WorkingFileWriter::WorkingFileWriter(const std::filesystem::path& path, std::string_view role)
-    : name_(file_name(role, path)) {
-  out_.open(path, std::ios::binary | std::ios::trunc);
+void WorkingFileStore::put(const std::string& name, std::string text) {
+  for (auto& [stored_name, stored_text] : texts_) {
+    if (stored_name == name) {
+      stored_text = std::move(text);
+      return;
+    }
+  }
+  texts_.emplace_back(name, std::move(text));
+}
+
+const std::string* WorkingFileStore::find(const std::string& name) const {
+  for (const auto& [stored_name, stored_text] : texts_) {
+    if (stored_name == name) return &stored_text;
+  }
+  return nullptr;
+}
+
+WorkingFileWriter::WorkingFileWriter(const WorkingFilePlace& place, std::string_view role)
+    : name_(file_name(role, place.path)), store_(place.store) {
+  if (store_ != nullptr) {
+    key_ = place.path.string();
+    return;
+  }
+  out_.open(place.path, std::ios::binary | std::ios::trunc);
   if (!out_) fail("CANNOT BE CREATED");
 }
 
@@ -61,19 +82,36 @@ WorkingFileWriter& WorkingFileWriter::scientific(int width, int decimals, double
 
 void WorkingFileWriter::end_line() {
   line_ += '\n';
+  if (store_ != nullptr) {
+    text_ += line_;
+    line_.clear();
+    return;
+  }
   out_.write(line_.data(), static_cast<std::streamsize>(line_.size()));
   line_.clear();
   if (!out_) fail("CANNOT BE WRITTEN");
 }
 
 void WorkingFileWriter::close() {
+  if (store_ != nullptr) {
+    store_->put(key_, std::move(text_));
+    return;
+  }
   out_.close();
   if (out_.fail()) fail("CANNOT BE WRITTEN");
 }
 
-WorkingFileReader::WorkingFileReader(const std::filesystem::path& path, std::string_view role)
-    : name_(file_name(role, path)) {
-  in_.open(path, std::ios::binary);
+WorkingFileReader::WorkingFileReader(const WorkingFilePlace& place, std::string_view role)
+    : name_(file_name(role, place.path)) {
+  if (place.store != nullptr) {
+    const std::string* text = place.store->find(place.path.string());
+    if (text == nullptr) throw InputError("ERROR -- " + name_ + " CANNOT BE OPENED FOR READING");
+    text_.emplace(*text);
+    text_in_.rdbuf(&*text_);
+    reader_.emplace(text_in_, name_);
+    return;
+  }
+  in_.open(place.path, std::ios::binary);
   if (!in_) throw InputError("ERROR -- " + name_ + " CANNOT BE OPENED FOR READING");
   reader_.emplace(in_, name_);
 }

@@ -8,13 +8,21 @@
 // Every write and every read is checked: a file that cannot be created,
 // written, closed or opened again, or that ends before its reader has what it
 // needs, ends the run as an input error naming the file.
+//
+// A run held in memory keeps its working files in a store of named texts
+// instead of on disk: written through the same number forms and read back
+// through the same reader, so its analysis goes on with the same values.
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/free_reader.h"
+#include "common/text_streams.h"
 
 namespace lumbor::common {
 
@@ -22,11 +30,34 @@ namespace lumbor::common {
 inline constexpr std::string_view kPyCurveFile = "P-Y CURVE FILE";
 inline constexpr std::string_view kEarthPressureFile = "EARTH-PRESSURE FILE";
 
+// The working files of one run held in memory: each the text last written
+// under its name. A run has two at most.
+class WorkingFileStore {
+ public:
+  void put(const std::string& name, std::string text);
+  // The text written under `name`; nothing when none was.
+  const std::string* find(const std::string& name) const;
+
+ private:
+  std::vector<std::pair<std::string, std::string>> texts_;
+};
+
+// Where a working file lies: at `path` on disk, or, with a store, in the store
+// under the path's text.
+struct WorkingFilePlace {
+  WorkingFilePlace(std::filesystem::path on_disk) : path(std::move(on_disk)) {}
+  WorkingFilePlace(std::filesystem::path name, WorkingFileStore* in_memory)
+      : path(std::move(name)), store(in_memory) {}
+
+  std::filesystem::path path;
+  WorkingFileStore* store = nullptr;
+};
+
 class WorkingFileWriter {
  public:
   // Creates the file, or empties it when it exists. `role` names the file in
-  // errors, followed by its path.
-  WorkingFileWriter(const std::filesystem::path& path, std::string_view role);
+  // errors, followed by its path. A file in a store takes its text when it closes.
+  WorkingFileWriter(const WorkingFilePlace& place, std::string_view role);
   // A writer left without close() (an error ended the run) closes its file
   // without further checks.
   ~WorkingFileWriter() = default;
@@ -56,12 +87,16 @@ class WorkingFileWriter {
   std::string name_;  // role and path, as errors show them
   std::ofstream out_;
   std::string line_;
+  WorkingFileStore* store_ = nullptr;
+  std::string key_;   // the name in the store
+  std::string text_;  // what is written to the store, until it closes
 };
 
 class WorkingFileReader {
  public:
-  // Opens the file written before; a file that cannot be opened is an error.
-  WorkingFileReader(const std::filesystem::path& path, std::string_view role);
+  // Opens the file written before; a file that cannot be opened (or that the
+  // store does not hold) is an error.
+  WorkingFileReader(const WorkingFilePlace& place, std::string_view role);
   WorkingFileReader(const WorkingFileReader&) = delete;
   WorkingFileReader& operator=(const WorkingFileReader&) = delete;
 
@@ -79,6 +114,9 @@ class WorkingFileReader {
  private:
   std::string name_;
   std::ifstream in_;
+  // A file of a store is read in place.
+  std::optional<TextViewBuffer> text_;
+  std::istream text_in_{nullptr};
   std::optional<FreeReader> reader_;
 };
 

@@ -10,6 +10,7 @@
 #include "common/report_writer.h"
 #include "common/station_array.h"
 #include "common/units.h"
+#include "common/working_file.h"
 #include "engine/report_framing.h"
 #include "engine/results_record.h"
 #include "engine/run_control.h"
@@ -32,6 +33,8 @@ struct Problem {
   HeadingInput heading;             // repeated before the iteration monitoring
   std::chrono::nanoseconds* solve_time;  // the run's account of time spent solving
   ProblemRecord* record = nullptr;  // the problem's results as data, filled as they are reported
+  // The run's working files, when it keeps them in memory rather than on disk.
+  common::WorkingFileStore* working_files = nullptr;
 };
 
 }  // namespace lumbor::engine

@@ -21,6 +21,7 @@ struct ResultMessage {
   enum class Kind { Warning, Error, Stop };
   Kind kind = Kind::Warning;
   std::string text;  // as the report or the console shows it, without its indent
+  bool operator==(const ResultMessage&) const = default;
 };
 
 struct ProblemRecord {
@@ -53,10 +54,12 @@ struct ProblemRecord {
   std::vector<ResultMessage> messages;
 
   bool valid() const { return solved && !stations.empty(); }
+  bool operator==(const ProblemRecord&) const = default;
 };
 
 struct RunRecord {
   std::vector<ProblemRecord> problems;
+  bool operator==(const RunRecord&) const = default;
 };
 
 // Where the largest value of a station column lies.

@@ -30,6 +30,16 @@ constexpr std::size_t kFileBuffer = std::size_t{1} << 16;
 Run::Run(std::filesystem::path directory, std::ostream& console, AnalysisInstant instant)
     : directory_(std::move(directory)), console_(console), instant_(instant) {}
 
+Run::Run(RunStreams streams, std::ostream& console, AnalysisInstant instant)
+    : console_(console),
+      instant_(instant),
+      names_(std::move(streams.names)),
+      working_files_(&streams.working_files),
+      input_(&streams.input),
+      report_out_(&streams.report),
+      plot_out_(&streams.plot),
+      log_out_(&streams.log) {}
+
 bool Run::open_files() {
   const auto cannot = [this](std::string reason) {
     // Names come from a file the host wrote; control bytes in one must not
@@ -83,7 +93,11 @@ bool Run::open_files() {
 }
 
 int Run::execute() {
-  if (!open_files()) return LUMBOR_NOT_RUN;
+  if (working_files_ != nullptr) {
+    reader_.emplace(*input_);
+  } else if (!open_files()) {
+    return LUMBOR_NOT_RUN;
+  }
   end_ = RunEnd::Finished;
   try {
     try {
@@ -93,7 +107,7 @@ int Run::execute() {
         const ProblemEnd end = problem_end(KEND_, data_.control.NSTAGE);
         another = end != ProblemEnd::RunEnds;
         if (another) {
-          Problem problem{*reader_, report_, log_, plot_file_, console_, data_,
+          Problem problem{*reader_, report_, log_, *plot_out_, console_, data_,
                           common::UnitSystem::of(data_.control.IUNIT), solver_, w_, names_,
                           directory_, {}, &solve_time_};
           plot_results_block_step(
@@ -120,11 +134,7 @@ int Run::execute() {
     end_text_ = stop.code;
     note(ResultMessage::Kind::Stop, stop.code.empty() ? "STOP" : "STOP " + stop.code);
     console_ << (stop.code.empty() ? std::string("STOP") : "STOP " + stop.code) << "\n";
-    report_.write_pending();
-    log_.write_pending();
-    report_file_.close();
-    plot_file_.close();
-    log_file_.close();
+    close_outputs();
     return LUMBOR_NOT_RUN;
   }
   if (!files_written_cleanly()) {
@@ -153,10 +163,10 @@ void Run::problem_pass() {
 
   if (problem_counter_ > 1) report_.empty_lines(2);
   write_report_header(report_, names_, instant_.when());
-  Problem problem{reader, report_, log_, plot_file_, console_, data_,
+  Problem problem{reader, report_, log_, *plot_out_, console_, data_,
                   common::UnitSystem::of(control.IUNIT), solver_, w_, names_, directory_,
                   HeadingInput{problem_counter_, control.NSTAGE, title, run_title_}, &solve_time_,
-                  &record};
+                  &record, working_files_};
   record.NSTAGE = control.NSTAGE;
   record.kind = control.NSTAGE >= 2       ? ProblemKind::Stage
                 : problem_counter_ <= 1 ? ProblemKind::Single
@@ -216,11 +226,19 @@ void Run::note(ResultMessage::Kind kind, std::string text) {
 void Run::end_of_run() {
   write_closing_line(report_);
   write_closing_line(log_);
-  Problem problem{*reader_, report_, log_, plot_file_, console_, data_,
+  Problem problem{*reader_, report_, log_, *plot_out_, console_, data_,
                   common::UnitSystem::of(data_.control.IUNIT), solver_, w_, names_, directory_, {}, &solve_time_};
   plot_results_block_step(problem, NSTAGE_copy_, last_full_rows_);
+  close_outputs();
+}
+
+void Run::close_outputs() {
   report_.write_pending();
   log_.write_pending();
+  if (working_files_ != nullptr) {
+    for (std::ostream* out : {report_out_, plot_out_, log_out_}) out->flush();
+    return;
+  }
   report_file_.close();
   input_file_.close();
   plot_file_.close();
@@ -255,8 +273,8 @@ void Run::count_run_work(const common::Control& control) {
 }
 
 bool Run::files_written_cleanly() {
-  const std::pair<std::ofstream*, const char*> outputs[] = {
-      {&report_file_, "report file"}, {&plot_file_, "plot-data file"}, {&log_file_, "iteration log"}};
+  const std::pair<std::ostream*, const char*> outputs[] = {
+      {report_out_, "report file"}, {plot_out_, "plot-data file"}, {log_out_, "iteration log"}};
   bool clean = true;
   for (const auto& [file, role] : outputs) {
     if (file->fail()) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -14,6 +15,7 @@
 #include "common/free_reader.h"
 #include "common/report_writer.h"
 #include "common/station_array.h"
+#include "common/working_file.h"
 #include "engine/analysis_instant.h"
 #include "engine/results_record.h"
 #include "engine/run_control.h"
@@ -34,12 +36,27 @@ enum class RunEnd {
   Unexpected
 };
 
+// What a run works with when its caller holds the texts: it reads `input`,
+// writes `report`, `plot` and `log`, shows `names` in its report headers and
+// keeps its working files in `working_files` under the names `names` gives
+// them. No file is opened. A stream that fails is told as a write failure.
+struct RunStreams {
+  std::istream& input;
+  std::ostream& report;
+  std::ostream& plot;
+  std::ostream& log;
+  RunControl names;
+  common::WorkingFileStore& working_files;
+};
+
 class Run {
  public:
   // `directory` holds NAMES.dat; relative file names resolve against it.
   // `console` receives the few console lines of a run; `instant` is the date
   // and time the report headers show.
   Run(std::filesystem::path directory, std::ostream& console, AnalysisInstant instant);
+  // A run on streams its caller holds.
+  Run(RunStreams streams, std::ostream& console, AnalysisInstant instant);
   virtual ~Run() = default;
 
   // Performs the run. Returns 0 when it ended (finished or ended by an input
@@ -64,6 +81,9 @@ class Run {
  private:
   bool open_files();
   void end_of_run();
+  // Hands what the report, the plot data and the log hold to their files and
+  // closes them with the input (flushes the streams of a run on streams).
+  void close_outputs();
   bool files_written_cleanly();
   // Adds the work of the problem whose control records were just read to the
   // run's; refuses the problem when the run would exceed a bound.
@@ -81,9 +101,15 @@ class Run {
   std::unique_ptr<char[]> file_buffers_;
   std::ifstream input_file_;
   std::ofstream report_file_, plot_file_, log_file_;
+  // The streams the run reads and writes: its files, or those handed to it.
+  common::WorkingFileStore* working_files_ = nullptr;  // set for a run on streams
+  std::istream* input_ = &input_file_;
+  std::ostream* report_out_ = &report_file_;
+  std::ostream* plot_out_ = &plot_file_;
+  std::ostream* log_out_ = &log_file_;
   std::optional<common::FreeReader> reader_;
-  common::ReportWriter report_{report_file_};
-  common::ReportWriter log_{log_file_};
+  common::ReportWriter report_{*report_out_};
+  common::ReportWriter log_{*log_out_};
 
   common::Data data_;
   solver::DifferenceSolver solver_;

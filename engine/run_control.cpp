@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <istream>
+#include <sstream>
 #include <string>
 
 namespace lumbor::engine {
@@ -54,6 +55,19 @@ std::optional<RunControl> read_run_control(const std::filesystem::path& director
     name = without_trailing_blanks(record);
   }
   return rc;
+}
+
+std::string name_as_recorded(std::string_view name) {
+  std::istringstream text{std::string(name.substr(0, name.find('\n')))};
+  std::string record;
+  read_record(text, 255, record);
+  return without_trailing_blanks(record);
+}
+
+std::string own_version_label() {
+  std::string label = LUMBOR_VERSION_LABEL;
+  label.resize(12, ' ');
+  return label;
 }
 
 PathParts split_path(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace lumbor::engine {
 
@@ -29,6 +30,15 @@ struct RunControl {
 // leaves the later names unset.
 std::optional<RunControl> read_run_control(const std::filesystem::path& directory,
                                            std::ostream& console);
+
+// A name as a record of NAMES.dat holds it: up to its first line end, at most
+// 255 characters, trailing blanks dropped. A run given its names by its caller
+// shows them as a run reading them from NAMES.dat would.
+std::string name_as_recorded(std::string_view name);
+
+// The version label this engine's own hosts write into NAMES.dat, padded with
+// blanks to its 12 characters.
+std::string own_version_label();
 
 // A name split by the Windows conventions for paths (drive letter, either separator).
 struct PathParts {

@@ -55,14 +55,14 @@ void add_springs(common::Curves& curves, double HINC) {
 // and read back, the rounding of its numbers kept.
 void pass_through_curve_file(Problem& problem, const soil::Generation& g) {
   common::Curves& curves = problem.data.curves;
-  const std::filesystem::path path =
-      working_file_path(problem.directory, problem.names.py_curves(), common::kPyCurveFile);
+  const common::WorkingFilePlace place = working_file_place(
+      problem.directory, problem.working_files, problem.names.py_curves(), common::kPyCurveFile);
   {
-    common::WorkingFileWriter writer(path, common::kPyCurveFile);
+    common::WorkingFileWriter writer(place, common::kPyCurveFile);
     soil::write_curve_file(writer, curves.user_for_generation, g);
     writer.close();
   }
-  common::WorkingFileReader reader(path, common::kPyCurveFile);
+  common::WorkingFileReader reader(place, common::kPyCurveFile);
   input::read_back_py_curves(reader, problem.report, problem.plot, problem.console,
                              problem.data.control,
                              static_cast<int>(curves.user_for_generation.size()), curves);

@@ -50,18 +50,19 @@ void generated_pressure(Problem& problem, pressure::EarthPressureOption option) 
       option != pressure::EarthPressureOption::ApparentEnvelope,
       problem.data.stations.length,
       pressure::envelope_supports(problem.data.supports, h, soil.HFREE)};
-  const std::filesystem::path path = working_file_path(
-      problem.directory, problem.names.earth_pressure(), common::kEarthPressureFile);
+  const common::WorkingFilePlace place =
+      working_file_place(problem.directory, problem.working_files,
+                         problem.names.earth_pressure(), common::kEarthPressureFile);
   std::vector<std::string> warnings;
   pressure::write_earth_pressure_file(
-      path, pressure::generate_earth_pressure(
+      place, pressure::generate_earth_pressure(
                 request, {problem.report, problem.log, problem.console, &warnings}));
   if (problem.record != nullptr) {
     for (std::string& text : warnings) {
       problem.record->messages.push_back({ResultMessage::Kind::Warning, std::move(text)});
     }
   }
-  profile = pressure::read_earth_pressure_file(path);
+  profile = pressure::read_earth_pressure_file(place);
   pressure::apply_widths(profile, soil.WA, soil.WP, control.XEXC);
   pressure::write_active_pressure_table(problem.report, profile, problem.units);
   pressure::to_load_per_increment(profile, h);

@@ -4,13 +4,15 @@
 
 namespace lumbor::engine {
 
-std::filesystem::path working_file_path(const std::filesystem::path& directory,
-                                        const std::optional<std::string>& name,
-                                        std::string_view role) {
+common::WorkingFilePlace working_file_place(const std::filesystem::path& directory,
+                                            common::WorkingFileStore* store,
+                                            const std::optional<std::string>& name,
+                                            std::string_view role) {
   if (!name || name->empty()) {
     throw common::InputError("ERROR -- NAMES.dat HOLDS NO NAME FOR THE " + std::string(role));
   }
   const std::filesystem::path p(*name);
+  if (store != nullptr) return {p, store};
   return p.is_absolute() ? p : directory / p;
 }
 

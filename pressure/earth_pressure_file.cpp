@@ -8,9 +8,9 @@
 
 namespace lumbor::pressure {
 
-void write_earth_pressure_file(const std::filesystem::path& path,
+void write_earth_pressure_file(const common::WorkingFilePlace& place,
                                const common::PressureProfile& profile) {
-  common::WorkingFileWriter out(path, common::kEarthPressureFile);
+  common::WorkingFileWriter out(place, common::kEarthPressureFile);
   out.integer(static_cast<long long>(profile.records.size())).end_line();
   for (const auto& record : profile.records) {
     for (int column = 1; column <= common::PressureRecord::kColumns; ++column) {
@@ -21,8 +21,8 @@ void write_earth_pressure_file(const std::filesystem::path& path,
   out.close();
 }
 
-common::PressureProfile read_earth_pressure_file(const std::filesystem::path& path) {
-  common::WorkingFileReader in(path, common::kEarthPressureFile);
+common::PressureProfile read_earth_pressure_file(const common::WorkingFilePlace& place) {
+  common::WorkingFileReader in(place, common::kEarthPressureFile);
   common::PressureProfile profile;
   int count = 0;
   in.read(count);

@@ -30,6 +30,7 @@ struct IterationRecord {
   double max_change = 0.0;  // largest change of a deflection
   // Stations 1 .. kMonitoredStations, zero below the wall bottom.
   std::array<double, kMonitoredStations> deflections{};
+  bool operator==(const IterationRecord&) const = default;
 };
 
 struct IterationOutcome {

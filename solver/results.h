@@ -20,6 +20,7 @@ struct RestraintResult {
   double X = 0.0;  // internal length units
   double force = 0.0;
   double moment = 0.0;
+  bool operator==(const RestraintResult&) const = default;
 };
 
 // The reaction that holds a specified point: the net force at its station.
@@ -28,6 +29,7 @@ struct NodeReaction {
   int station = 0;
   double X = 0.0;  // internal length units
   double force = 0.0;
+  bool operator==(const NodeReaction&) const = default;
 };
 
 struct ResultTables {

@@ -178,6 +178,53 @@ const FaultCase kFaults[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, WorkingFileFault, ::testing::ValuesIn(kFaults),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// A run held in memory keeps its working files in a store: the same lines as
+// on disk, read back through the same reader, with the same errors.
+TEST_F(WorkingFileTest, StoreHoldsWhatTheFileWouldHold) {
+  const auto write = [](const WorkingFilePlace& place) {
+    WorkingFileWriter out(place, kPyCurveFile);
+    out.integer(1).end_line();
+    out.fixed_integer(5, 1).blanks(1).scientific(10, 3, -1234.5678).real(1.0 / 3.0).end_line();
+    out.close();
+  };
+  WorkingFileStore store;
+  // A text left there from an earlier problem is replaced whole.
+  store.put("py.tmp", " 9\n 9 9 9\n 9 9 9\n");
+  write(dir_ / "py.tmp");
+  write(WorkingFilePlace("py.tmp", &store));
+  ASSERT_NE(store.find("py.tmp"), nullptr);
+  EXPECT_EQ(*store.find("py.tmp"), text_of(dir_ / "py.tmp"));
+  EXPECT_FALSE(fs::exists("py.tmp"));
+
+  WorkingFileReader in(WorkingFilePlace("py.tmp", &store), kPyCurveFile);
+  int count = 0, number = 0;
+  double p = 0.0, third = 0.0;
+  in.read(count);
+  in.read(number, p, third);
+  EXPECT_EQ(count, 1);
+  EXPECT_EQ(number, 1);
+  EXPECT_EQ(p, -1235.0);
+  EXPECT_EQ(third, 1.0 / 3.0);
+  // Past its end the text ends as a file does.
+  try {
+    in.read(count);
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_STREQ(e.what(), "ERROR -- P-Y CURVE FILE py.tmp ENDS AT LINE 2, MORE DATA EXPECTED");
+  }
+}
+
+TEST(WorkingFileStoreFault, ATextNeverWrittenCannotBeOpened) {
+  WorkingFileStore store;
+  store.put("py.tmp", " 0\n");
+  try {
+    WorkingFileReader in(WorkingFilePlace("pressure.tmp", &store), kEarthPressureFile);
+    FAIL() << "no error";
+  } catch (const InputError& e) {
+    EXPECT_STREQ(e.what(), "ERROR -- EARTH-PRESSURE FILE pressure.tmp CANNOT BE OPENED FOR READING");
+  }
+}
+
 // A device that takes no data: the write that reaches it fails.
 TEST(WorkingFileDiskFull, WriteThatCannotBeStoredIsAnError) {
   const fs::path full = "/dev/full";

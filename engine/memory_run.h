@@ -1,0 +1,37 @@
+#pragma once
+// A run held wholly in memory: the input text in, the results record (and, on
+// request, the report, plot-data and log texts) out. No file is touched and no
+// state is shared between calls, so calls may run in parallel threads.
+#include <string>
+#include <string_view>
+
+#include "engine/analysis_instant.h"
+#include "engine/guarded_run.h"
+
+namespace lumbor::engine {
+
+struct MemoryRunRequest {
+  std::string_view input;                // the text of the input data file
+  std::string input_name = "INPUT.dat";  // names the report header shows; no file is opened
+  std::string report_name = "INPUT.out";
+  std::string plot_name = "INPUT.plt";
+  std::string log_name = "INPUT.log";
+  bool keep_report = false, keep_plot = false, keep_log = false;  // texts handed back on request
+  AnalysisInstant instant = AnalysisInstant::local_clock();
+};
+
+struct MemoryRunResult {
+  RunOutcome outcome;             // end, code, text, results record (engine/guarded_run.h)
+  std::string report, plot, log;  // the texts asked for, else empty
+  std::string console;            // what the run said on its console
+};
+
+// Never throws; an unexpected failure ends as RunEnd::Unexpected (as execute_guarded).
+// Touches no file; no state is shared between calls, so calls may run in parallel threads.
+MemoryRunResult run_in_memory(const MemoryRunRequest& request) noexcept;
+
+// The names of the working files of a run in memory, as their errors show them.
+inline constexpr std::string_view kMemoryPyCurveFile = "pycurves.tmp";
+inline constexpr std::string_view kMemoryEarthPressureFile = "pressure.tmp";
+
+}  // namespace lumbor::engine
