@@ -255,7 +255,7 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
   };
   if (files.json || files.html) {
     const nlohmann::ordered_json doc = results_document(outcome, files);
-    if (files.json) write_document(files.json, doc.dump(1) + "\n");
+    if (files.json) write_document(files.json, results_json_text(doc));
     if (files.html) write_document(files.html, results_page(doc));
   }
 

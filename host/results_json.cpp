@@ -270,4 +270,8 @@ json results_document(const engine::RunOutcome& outcome, const RunFiles& files) 
   return doc;
 }
 
+std::string results_json_text(const nlohmann::ordered_json& doc) {
+  return doc.dump(1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace lumbor::host

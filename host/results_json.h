@@ -36,4 +36,8 @@ std::string run_end_name(engine::RunEnd end);
 
 nlohmann::ordered_json results_document(const engine::RunOutcome& outcome, const RunFiles& files);
 
+// The document as STEM.json holds it. A text of the input that is not UTF-8 (a
+// title in an old code page) shows its undecodable bytes as U+FFFD.
+std::string results_json_text(const nlohmann::ordered_json& doc);
+
 }  // namespace lumbor::host

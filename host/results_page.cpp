@@ -9,7 +9,7 @@ namespace {
 // otherwise close the element ("</script>") and let the rest of a title run as
 // markup; as \u003c it reads back the same.
 std::string inline_json(const nlohmann::ordered_json& doc) {
-  const std::string text = doc.dump();
+  const std::string text = doc.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   std::string out;
   out.reserve(text.size());
   for (const char c : text) {

@@ -41,7 +41,7 @@ std::string summary_number(double v) {
   return buffer;
 }
 
-void write_summary(std::ostream& out, const engine::RunRecord& record, const RunFiles& files) {
+void write_problem_summary(std::ostream& out, const engine::RunRecord& record) {
   for (const engine::ProblemRecord& p : record.problems) {
     out << "Problem " << p.number;
     if (!p.heading.empty()) {
@@ -68,6 +68,10 @@ void write_summary(std::ostream& out, const engine::RunRecord& record, const Run
     }
     for (const engine::ResultMessage& m : p.messages) out << "    " << m.text << "\n";
   }
+}
+
+void write_summary(std::ostream& out, const engine::RunRecord& record, const RunFiles& files) {
+  write_problem_summary(out, record);
   out << "Report: " << files.report.string() << "\n";
   out << "Plot data: " << files.plot.string() << "\n";
   out << "Iteration log: " << files.log.string() << "\n";

@@ -13,6 +13,9 @@ namespace lumbor::host {
 // A number as the summary shows it: four significant digits.
 std::string summary_number(double v);
 
+// The problems' part of the summary, without the files.
+void write_problem_summary(std::ostream& out, const engine::RunRecord& record);
+
 void write_summary(std::ostream& out, const engine::RunRecord& record, const RunFiles& files);
 
 }  // namespace lumbor::host

@@ -306,6 +306,19 @@ TEST_F(ResultsJsonTest, InputErrorIsTheRunsErrorAndTheProblemsMessage) {
   EXPECT_EQ(p["messages"][0]["text"], message);
 }
 
+// An old input file may hold its title in a one-byte code page: the document
+// and the page are still written, each byte that is not UTF-8 shown as U+FFFD.
+TEST_F(ResultsJsonTest, TitleThatIsNotUtf8IsWrittenWithReplacementCharacters) {
+  std::string text = read_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "cantilever-sheet-pile.dat");
+  text.replace(0, text.find('\n'), "MUR DE SOUT\xc8NEMENT \xe0 PALPLANCHES");
+  const std::string file = input("latin1.dat", text);
+  EXPECT_EQ(run({file, "--json", "--html", "--quiet"}), kExitFinished) << err_.str();
+  const json doc = json::parse(read_file(dir_ / "latin1.json"));
+  EXPECT_EQ(doc["problems"][0]["title"], "MUR DE SOUT\uFFFDNEMENT \uFFFD PALPLANCHES");
+  const std::string page = read_file(dir_ / "latin1.html");
+  EXPECT_NE(page.find("MUR DE SOUT\uFFFDNEMENT"), std::string::npos);
+}
+
 // A run stopped by the soil generation says so, with the warning before the stop.
 TEST_F(ResultsJsonTest, StoppedRunSaysSoWithTheWarningBeforeTheStop) {
   std::string text =
