@@ -12,18 +12,6 @@ using json = nlohmann::ordered_json;
 // A value that is not finite (a solution run away) has no JSON number: null.
 json real(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
 
-std::string kind_name(engine::ProblemKind kind) {
-  switch (kind) {
-    case engine::ProblemKind::Single:
-      return "single";
-    case engine::ProblemKind::Stage:
-      return "stage";
-    case engine::ProblemKind::LongTerm:
-      return "long_term";
-  }
-  return "single";
-}
-
 std::string message_kind(engine::ResultMessage::Kind kind) {
   switch (kind) {
     case engine::ResultMessage::Kind::Warning:
@@ -201,6 +189,18 @@ UnitNames unit_names(int IUNIT) {
 
 double shown_depth(int IUNIT, double internal) {
   return common::UnitSystem::of(IUNIT).shown_depth(internal);
+}
+
+std::string kind_name(engine::ProblemKind kind) {
+  switch (kind) {
+    case engine::ProblemKind::Single:
+      return "single";
+    case engine::ProblemKind::Stage:
+      return "stage";
+    case engine::ProblemKind::LongTerm:
+      return "long_term";
+  }
+  return "single";
 }
 
 std::string outcome_name(common::Outcome outcome) {

@@ -31,6 +31,7 @@ UnitNames unit_names(int IUNIT);
 // Depth in the depth unit (feet or metres) of a length held inside.
 double shown_depth(int IUNIT, double internal);
 
+std::string kind_name(engine::ProblemKind kind);
 std::string outcome_name(common::Outcome outcome);
 std::string run_end_name(engine::RunEnd end);
 

@@ -1,0 +1,144 @@
+#include "host/batch_summary.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "host/results_json.h"
+
+namespace lumbor::host {
+namespace {
+
+std::string trimmed(const std::string& s) {
+  const std::size_t end = s.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+std::string real_text(double v) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+  return std::string(buffer, result.ptr);
+}
+
+// The first error or stop the problem tells.
+std::optional<std::string> ending_message(const engine::ProblemRecord& p) {
+  for (const engine::ResultMessage& m : p.messages) {
+    if (m.kind != engine::ResultMessage::Kind::Warning) return m.text;
+  }
+  return std::nullopt;
+}
+
+bool ended_normally(engine::RunEnd end) {
+  return end == engine::RunEnd::Finished || end == engine::RunEnd::NegativeCount;
+}
+
+// Column positions, by name, so that a row is filled by what it holds.
+consteval std::size_t column(std::string_view name) {
+  for (std::size_t i = 0; i < kSummaryColumns.size(); ++i) {
+    if (kSummaryColumns[i] == name) return i;
+  }
+  throw "no such summary column";  // a misspelt name fails to compile
+}
+
+void put_extreme(SummaryRow& row, const engine::ProblemRecord& p,
+                 double common::StationResult::*what, std::size_t value_column) {
+  const std::optional<engine::Extreme> e = engine::largest(p.stations, what);
+  if (!e || !std::isfinite(e->value)) return;
+  row[value_column] = e->value;
+  row[value_column + 1] = shown_depth(p.IUNIT, e->X);
+}
+
+}  // namespace
+
+std::vector<SummaryRow> summary_rows(const engine::RunOutcome& outcome, const std::string& file) {
+  std::vector<SummaryRow> rows;
+  const std::string end = run_end_name(outcome.end);
+  for (const engine::ProblemRecord& p : outcome.record.problems) {
+    SummaryRow& row = rows.emplace_back();
+    row[column("file")] = file;
+    row[column("problem")] = static_cast<long long>(p.number);
+    row[column("kind")] = kind_name(p.kind);
+    row[column("title")] = trimmed(p.title);
+    row[column("run_end")] = end;
+    if (p.solved) row[column("outcome")] = outcome_name(p.outcome);
+    if (std::optional<std::string> message = ending_message(p)) {
+      row[column("message")] = std::move(*message);
+    }
+    row[column("units")] = unit_names(p.IUNIT).system;
+    if (!p.valid()) continue;
+    put_extreme(row, p, &common::StationResult::w, column("max_deflection [in|m]"));
+    put_extreme(row, p, &common::StationResult::M, column("max_moment [lb-in|kN-m]"));
+    put_extreme(row, p, &common::StationResult::V, column("max_shear [lb|kN]"));
+    if (!p.tie_backs.empty()) {
+      std::string depths, forces;
+      for (const common::TieBack& tb : p.tie_backs) {
+        if (!depths.empty()) {
+          depths += ';';
+          forces += ';';
+        }
+        depths += real_text(tb.XTB);
+        forces += real_text(tb.Fa);
+      }
+      row[column("tie_back_depths [ft|m]")] = depths;
+      row[column("tie_back_forces [lb|kN]")] = forces;
+    }
+  }
+  if (rows.empty()) {
+    SummaryRow& row = rows.emplace_back();
+    row[column("file")] = file;
+    row[column("run_end")] = end;
+  }
+  // What ended the run, where no problem has told it (a file that could not be
+  // written, a failure the run did not expect).
+  SummaryCell& last_message = rows.back()[column("message")];
+  if (!ended_normally(outcome.end) && std::holds_alternative<std::monostate>(last_message) &&
+      !outcome.text.empty()) {
+    last_message = outcome.end == engine::RunEnd::Stopped ? "STOP " + outcome.text : outcome.text;
+  }
+  return rows;
+}
+
+namespace {
+
+void append_text(std::string& line, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    line += text;
+    return;
+  }
+  line += '"';
+  for (char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
+}  // namespace
+
+std::string summary_csv_header() {
+  std::string line;
+  for (std::string_view name : kSummaryColumns) {
+    if (!line.empty()) line += ',';
+    append_text(line, name);
+  }
+  return line + "\n";
+}
+
+std::string summary_csv_line(const SummaryRow& row) {
+  std::string line;
+  bool first = true;
+  for (const SummaryCell& cell : row) {
+    if (!first) line += ',';
+    first = false;
+    if (const long long* i = std::get_if<long long>(&cell)) {
+      line += std::to_string(*i);
+    } else if (const double* v = std::get_if<double>(&cell)) {
+      line += real_text(*v);
+    } else if (const std::string* text = std::get_if<std::string>(&cell)) {
+      append_text(line, *text);
+    }
+  }
+  return line + "\n";
+}
+
+}  // namespace lumbor::host

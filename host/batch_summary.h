@@ -1,0 +1,57 @@
+#pragma once
+// The summary of a batch of runs: one row per problem, with the same columns
+// for the CSV file of `lumbor batch` and for hosts that hand the rows on as
+// data. Quantities are in the units of the problem's own report: the column
+// name gives the English unit, then the SI one, and the `units` column says
+// which of the two a row uses.
+#include <array>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "engine/guarded_run.h"
+
+namespace lumbor::host {
+
+inline constexpr std::array<std::string_view, 16> kSummaryColumns = {
+    "file",
+    "problem",
+    "kind",
+    "title",
+    "run_end",
+    "outcome",
+    "message",
+    "units",
+    "max_deflection [in|m]",
+    "max_deflection_depth [ft|m]",
+    "max_moment [lb-in|kN-m]",
+    "max_moment_depth [ft|m]",
+    "max_shear [lb|kN]",
+    "max_shear_depth [ft|m]",
+    "tie_back_depths [ft|m]",
+    "tie_back_forces [lb|kN]",
+};
+
+// An empty cell, a whole number, a real or a text.
+using SummaryCell = std::variant<std::monostate, long long, double, std::string>;
+using SummaryRow = std::array<SummaryCell, kSummaryColumns.size()>;
+
+// The rows of one run of the input `file`: one per problem begun. A run that
+// ended before its first problem gives one row with its end and message.
+//
+// `run_end` and `outcome` take the names of the JSON document; `message` is
+// the problem's error or stop as the report tells it (for the last row, what
+// ended the run when no problem tells it); the largest deflection, moment and
+// shear are the signed values of largest magnitude, with their depths, when
+// the problem has a valid solution; the tie backs' depths and axial forces per
+// tie back are listed in input order, separated by semicolons.
+std::vector<SummaryRow> summary_rows(const engine::RunOutcome& outcome, const std::string& file);
+
+// A line of the CSV file, ended by a line feed: the header of the columns, or a
+// row. A text holding a comma, a quote or a line end is quoted; reals are
+// written in the shortest form that reads back to the same double.
+std::string summary_csv_header();
+std::string summary_csv_line(const SummaryRow& row);
+
+}  // namespace lumbor::host
