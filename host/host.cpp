@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/guarded_run.h"
+#include "host/batch.h"
 #include "host/results_json.h"
 #include "host/results_page.h"
 #include "host/run_summary.h"
@@ -38,6 +39,9 @@ void usage(std::ostream& out) {
   out << "Usage: lumbor                      run the engine on NAMES.dat in the current directory\n"
          "       lumbor INPUT [--out-dir DIR] [--json] [--html] [--quiet]\n"
          "                                    analyse the input data file INPUT\n"
+         "       lumbor batch DIR|FILES... [-j N] [--summary out.csv]\n"
+         "                                    analyse many input data files at once\n"
+         "                                    (see lumbor batch --help)\n"
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
@@ -317,6 +321,8 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
   if (args.empty()) {
     return engine::run_guarded(".", err, engine::AnalysisInstant::from_environment()).code;
   }
+  // A batch; an input data file named "batch" is given as ./batch.
+  if (args.front() == "batch") return run_batch({args.begin() + 1, args.end()}, out, err);
   std::string input;
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {

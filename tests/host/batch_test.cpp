@@ -1,9 +1,21 @@
-// The summary of a batch: its rows from a run's record, and its CSV form.
-#include <gtest/gtest.h>
+// `lumbor batch`: the summary rows from a run's record and their CSV form;
+// the command over a directory and over files, its exit code, and the inputs
+// it refuses.
+#include "host/batch.h"
 
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/batch_summary.h"
+#include "host/host.h"
 
 namespace lumbor::host {
 namespace {
@@ -147,6 +159,245 @@ TEST(BatchSummary, EndsOtherThanFinishedTellTheirMessageInTheirRow) {
       EXPECT_TRUE(empty(last[at("problem")])) << c.name;
     }
   }
+}
+
+namespace fs = std::filesystem;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string example(const std::string& stem) {
+  return read_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / (stem + ".dat"));
+}
+
+// A copy of `text` with `line` replaced by `by`.
+std::string with(std::string text, const std::string& line, const std::string& by) {
+  const std::size_t at = text.find(line);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no line " << line;
+    return text;
+  }
+  return text.replace(at, line.size(), by);
+}
+
+// A layered wall whose rock has no strength: the curve generation stops.
+std::string stopping_input() {
+  std::string text = with(example("anchored-sheet-pile-layered"), "1 600.0", "6 600.0");
+  text = with(text, "0.0637 5.0 0 0.01 0 0", "0.0637 0 0 0.01 100 0");
+  return with(text, "0.0637 7.0 0 0.01 0 0", "0.0637 0 0 0.01 100 0");
+}
+
+const char* kMalformed = "BROKEN WALL\n1 0 1 1 0 0 X\n";
+
+class BatchCommand : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = std::string("lumbor-batch-") + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::temp_directory_path() / name;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "walls");
+    // Reports show the instant of the run: one fixed instant for every run here.
+    ::setenv("SOURCE_DATE_EPOCH", "1709802330", 1);
+  }
+  void TearDown() override {
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    fs::remove_all(dir_);
+  }
+
+  fs::path input(const std::string& name, const std::string& text) const {
+    std::ofstream(dir_ / name, std::ios::binary) << text;
+    return dir_ / name;
+  }
+  int run(std::vector<std::string> args) {
+    std::vector<const char*> argv{"lumbor"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    out_.str("");
+    err_.str("");
+    return run_host(static_cast<int>(argv.size()), argv.data(), out_, err_);
+  }
+  // The summary file's rows, each split at its commas (no quoted text in them
+  // but the titles, which are left out here), keyed by file and problem.
+  std::map<std::string, std::map<std::string, std::string>> summary(const fs::path& csv) const {
+    std::istringstream lines(read_file(csv));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line + "\n", summary_csv_header());
+    std::map<std::string, std::map<std::string, std::string>> rows;
+    while (std::getline(lines, line)) {
+      // The title is quoted when it holds a comma: take it out first.
+      const std::size_t quote = line.find('"');
+      if (quote != std::string::npos) line.erase(quote, line.rfind('"') - quote + 1);
+      std::vector<std::string> cells;
+      std::istringstream split(line);
+      for (std::string cell; std::getline(split, cell, ',');) cells.push_back(cell);
+      if (line.back() == ',') cells.push_back("");
+      EXPECT_EQ(cells.size(), kSummaryColumns.size()) << line;
+      std::map<std::string, std::string> row;
+      for (std::size_t i = 0; i < cells.size() && i < kSummaryColumns.size(); ++i) {
+        row[std::string(kSummaryColumns[i])] = cells[i];
+      }
+      rows[fs::path(row["file"]).filename().string() + "#" + row["problem"]] = row;
+    }
+    return rows;
+  }
+
+  fs::path dir_;
+  std::ostringstream out_, err_;
+};
+
+// Every bundled example and a malformed input in one directory: the malformed
+// one gets its message in its row and on the console, the others run to the
+// files that lumbor INPUT writes for them.
+TEST_F(BatchCommand, ADirectoryRunsEveryInputAsTheSingleCommandWould) {
+  std::vector<std::string> stems;
+  for (const auto& entry : fs::directory_iterator(fs::path(LUMBOR_SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() != ".dat") continue;
+    stems.push_back(entry.path().stem().string());
+    input("walls/" + stems.back() + ".dat", read_file(entry.path()));
+  }
+  ASSERT_FALSE(stems.empty());
+  input("walls/broken.dat", kMalformed);
+  input("walls/notes.txt", "not an input");
+
+  std::map<std::string, std::string> single;
+  for (const std::string& stem : stems) {
+    ASSERT_EQ(run({(dir_ / "walls" / (stem + ".dat")).string(), "--quiet"}), kExitFinished)
+        << err_.str();
+    for (const char* ext : {".out", ".plt", ".log"}) {
+      const fs::path file = dir_ / "walls" / (stem + ext);
+      single[stem + ext] = read_file(file);
+      fs::remove(file);
+    }
+  }
+
+  const fs::path csv = dir_ / "summary.csv";
+  EXPECT_EQ(run({"batch", (dir_ / "walls").string(), "-j", "4", "--summary", csv.string()}),
+            kExitInputError);
+  EXPECT_EQ(err_.str(), "lumbor: " + (dir_ / "walls" / "broken.dat").string() +
+                            ": the input has an error: ERROR -- INVALID INTEGER 'X' AT LINE 2\n");
+  EXPECT_EQ(out_.str(), std::to_string(stems.size() + 1) +
+                            " inputs: " + std::to_string(stems.size()) +
+                            " ended normally, 1 did not; summary in " + csv.string() + "\n");
+  for (const auto& [name, text] : single) {
+    EXPECT_TRUE(read_file(dir_ / "walls" / name) == text) << name << " differs from lumbor INPUT's";
+  }
+  EXPECT_FALSE(fs::exists(dir_ / "walls" / "notes.out"));
+
+  const auto rows = summary(csv);
+  const auto broken = rows.find("broken.dat#1");
+  ASSERT_NE(broken, rows.end());
+  EXPECT_EQ(broken->second.at("run_end"), "input_error");
+  EXPECT_EQ(broken->second.at("message"), "ERROR -- INVALID INTEGER 'X' AT LINE 2");
+  EXPECT_EQ(broken->second.at("max_moment [lb-in|kN-m]"), "");
+  for (const std::string& stem : stems) {
+    const auto row = rows.find(stem + ".dat#1");
+    ASSERT_NE(row, rows.end()) << stem;
+    EXPECT_EQ(row->second.at("run_end"), "finished") << stem;
+    EXPECT_EQ(row->second.at("message"), "") << stem;
+    EXPECT_NE(row->second.at("max_moment [lb-in|kN-m]"), "") << stem;
+  }
+  // The rows follow the names of the files.
+  std::istringstream lines(read_file(csv));
+  std::string line, previous;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    EXPECT_LE(previous, line.substr(0, line.find(','))) << line;
+    previous = line.substr(0, line.find(','));
+  }
+}
+
+// Zero when every input ended normally, else the largest of their exit codes.
+TEST_F(BatchCommand, ExitCodeIsTheWorstOfTheInputs) {
+  const std::string good = example("cantilever-sheet-pile");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> inputs;  // name, text ("" none)
+    int code;
+  };
+  const Case cases[] = {
+      {"AllGood", {{"a.dat", good}, {"b.dat", good}}, kExitFinished},
+      {"OneMalformed", {{"a.dat", good}, {"b.dat", kMalformed}}, kExitInputError},
+      {"MalformedAndStopped", {{"a.dat", kMalformed}, {"b.dat", stopping_input()}}, kExitStopped},
+      {"MissingFile", {{"a.dat", stopping_input()}, {"gone.dat", ""}}, kExitFileError},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"batch"};
+    for (const auto& [name, text] : c.inputs) {
+      if (!text.empty()) input(name, text);
+      args.push_back((dir_ / name).string());
+    }
+    args.insert(args.end(), {"-j", "2", "--summary", (dir_ / "s.csv").string()});
+    EXPECT_EQ(run(args), c.code) << c.name << "\n" << err_.str();
+    const auto rows = summary(dir_ / "s.csv");
+    EXPECT_EQ(rows.size(), c.inputs.size()) << c.name;
+    for (const auto& [name, text] : c.inputs) fs::remove(dir_ / name);
+  }
+}
+
+TEST_F(BatchCommand, InputsThatCannotBeRunSafelyAreRefused) {
+  const std::string good = example("cantilever-sheet-pile");
+  // The same input twice is run once.
+  const fs::path a = input("a.dat", good);
+  EXPECT_EQ(run({"batch", a.string(), (dir_ / "." / "a.dat").string()}), kExitFinished);
+  EXPECT_NE(err_.str().find("is given more than once; it is run once"), std::string::npos);
+  EXPECT_EQ(out_.str(), "1 input: 1 ended normally, 0 did not\n");
+
+  // b.out would write its report over itself, b.txt and b.dat theirs over the
+  // input b.out; c.dat its files over those of c.txt.
+  const fs::path b_out = input("b.out", good);
+  const fs::path b_txt = input("b.txt", good);
+  const fs::path b_dat = input("b.dat", good);
+  const fs::path c_txt = input("c.txt", good);
+  const fs::path c_dat = input("c.dat", good);
+  EXPECT_EQ(run({"batch", b_out.string(), b_txt.string(), b_dat.string(), c_txt.string(),
+                 c_dat.string()}),
+            kExitFileError);
+  EXPECT_EQ(read_file(b_out), good);
+  for (const fs::path& refused : {b_out, b_txt, b_dat}) {
+    EXPECT_NE(err_.str().find(refused.string() + ": its results file " + b_out.string() +
+                              " is an input data file of the batch\n"),
+              std::string::npos)
+        << err_.str();
+  }
+  EXPECT_NE(err_.str().find(c_dat.string() + ": its results file " + (dir_ / "c.out").string() +
+                            " is also that of " + c_txt.string() + "\n"),
+            std::string::npos)
+      << err_.str();
+  EXPECT_EQ(out_.str(), "5 inputs: 1 ended normally, 4 did not\n");
+
+  // A summary that would overwrite an input runs nothing.
+  fs::remove(dir_ / "a.out");
+  EXPECT_EQ(run({"batch", a.string(), "--summary", a.string()}), kExitFileError);
+  EXPECT_EQ(read_file(a), good);
+  EXPECT_FALSE(fs::exists(dir_ / "a.out"));
+}
+
+TEST_F(BatchCommand, WrongArgumentsAreRefused) {
+  const std::string a = input("a.dat", example("cantilever-sheet-pile")).string();
+  fs::create_directories(dir_ / "empty");
+  const std::vector<std::string> cases[] = {
+      {"batch"},
+      {"batch", a, "-j"},
+      {"batch", a, "-j", "0"},
+      {"batch", a, "-j", "x"},
+      {"batch", a, "-j", "2x"},
+      {"batch", a, "-j", std::to_string(kMaxBatchWorkers + 1)},
+      {"batch", a, "--summary"},
+      {"batch", a, "--fast"},
+      {"batch", (dir_ / "empty").string()},
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(run(args), kExitUsage) << args.back();
+    EXPECT_FALSE(err_.str().empty()) << args.back();
+    EXPECT_FALSE(fs::exists(dir_ / "a.out")) << args.back();
+  }
+  EXPECT_EQ(run({"batch", "--help"}), kExitFinished);
+  EXPECT_NE(out_.str().find("lumbor batch DIR|FILES"), std::string::npos);
 }
 
 }  // namespace
