@@ -377,6 +377,22 @@ TEST_F(BatchCommand, InputsThatCannotBeRunSafelyAreRefused) {
   EXPECT_FALSE(fs::exists(dir_ / "a.out"));
 }
 
+// A directory where the report should go: the run is done, its report cannot
+// be written, and the row and the console say so.
+TEST_F(BatchCommand, AResultsFileThatCannotBeWrittenFailsItsInput) {
+  const fs::path a = input("a.dat", example("cantilever-sheet-pile"));
+  fs::create_directories(dir_ / "a.out");
+  const fs::path csv = dir_ / "s.csv";
+  EXPECT_EQ(run({"batch", a.string(), "--summary", csv.string()}), kExitFileError);
+  EXPECT_EQ(err_.str(),
+            "lumbor: " + a.string() + ": cannot write " + (dir_ / "a.out").string() + "\n");
+  EXPECT_TRUE(fs::exists(dir_ / "a.plt"));
+  const auto rows = summary(csv);
+  ASSERT_EQ(rows.count("a.dat#1"), 1u);
+  EXPECT_EQ(rows.at("a.dat#1").at("run_end"), "write_failed");
+  EXPECT_EQ(rows.at("a.dat#1").at("message"), "cannot write " + (dir_ / "a.out").string());
+}
+
 TEST_F(BatchCommand, WrongArgumentsAreRefused) {
   const std::string a = input("a.dat", example("cantilever-sheet-pile")).string();
   fs::create_directories(dir_ / "empty");
