@@ -8,7 +8,7 @@ set -eu
 root="$(cd "$1" && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/lumbor-layering-XXXXXX")"
 trap 'rm -rf "$work"' EXIT INT TERM
-(cd "$root" && tar cf - common input wall pressure soil solver engine host include bench fuzz tests tools) |
+(cd "$root" && tar cf - common input wall pressure soil solver engine host python include bench fuzz tests tools) |
   (cd "$work" && tar xf -)
 
 failures=0
@@ -51,6 +51,9 @@ expect soil/planted.cpp '#include "host/host.h"' refused
 expect common/planted.h '#include "solver/station_data.h"' refused
 # The engine never reaches up to the host.
 expect engine/planted.cpp '#include "host/host.h"' refused
+# Nothing below the hosts reaches the Python extension.
+expect host/planted.cpp '#include "python/module.h"' refused
+expect solver/planted.cpp '#include "python/module.h"' refused
 # A test folder may use what its folder may, test helpers included.
 expect tests/solver/planted_test.cpp '#include "engine/run_fixture.h"' refused
 expect tests/common/planted_test.cpp '#include "wall/tie_backs.h"' refused
@@ -61,6 +64,8 @@ expect input/planted.cpp '#include "nowhere/thing.h"' refused
 
 # What the one-way order allows.
 expect host/planted.cpp '#include "engine/run.h"' allowed
+expect python/planted.cpp '#include "host/results_json.h"' allowed
+expect python/planted.cpp '#include "engine/memory_run.h"' allowed
 expect engine/planted.cpp '#include "soil/soil_type.h"' allowed
 expect wall/planted.cpp '#include "common/data.h"' allowed
 expect tests/engine/planted_test.cpp '#include "engine/run_fixture.h"' allowed

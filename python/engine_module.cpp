@@ -1,0 +1,668 @@
+// The Python extension lumbor._engine: runs the engine in memory and hands its
+// results record back as plain Python data (dicts, lists, NumPy arrays), so that
+// the package's Result pickles and travels between processes. The texts made
+// from a record (the JSON document, the summary, the summary rows) are made here
+// by the command line's own code, from a record rebuilt out of that plain data.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/memory_run.h"
+#include "engine/results_record.h"
+#include "host/batch_summary.h"
+#include "host/results_json.h"
+#include "host/run_summary.h"
+
+namespace py = pybind11;
+
+namespace lumbor::python {
+namespace {
+
+using engine::ProblemKind;
+using engine::ProblemRecord;
+using engine::ResultMessage;
+using engine::RunEnd;
+using engine::RunRecord;
+
+// ---- names shared with the JSON document ---------------------------------------------
+
+constexpr RunEnd kRunEnds[] = {RunEnd::Finished,  RunEnd::InputError, RunEnd::NegativeCount,
+                               RunEnd::Stopped,   RunEnd::NotStarted, RunEnd::WriteFailed,
+                               RunEnd::Unexpected};
+constexpr common::Outcome kOutcomes[] = {
+    common::Outcome::NoIteration,    common::Outcome::Closed,          common::Outcome::LimitClosed,
+    common::Outcome::LimitNotClosed, common::Outcome::DeflectionLimit, common::Outcome::NotFinite};
+
+RunEnd run_end_of(const std::string& name) {
+  for (const RunEnd end : kRunEnds) {
+    if (host::run_end_name(end) == name) return end;
+  }
+  throw py::value_error("unknown run end \"" + name + "\"");
+}
+
+common::Outcome outcome_of(const std::string& name) {
+  for (const common::Outcome outcome : kOutcomes) {
+    if (host::outcome_name(outcome) == name) return outcome;
+  }
+  throw py::value_error("unknown problem outcome \"" + name + "\"");
+}
+
+const char* kind_name(ProblemKind kind) {
+  switch (kind) {
+    case ProblemKind::Single:
+      return "single";
+    case ProblemKind::Stage:
+      return "stage";
+    case ProblemKind::LongTerm:
+      return "long_term";
+  }
+  return "single";
+}
+
+ProblemKind kind_of(const std::string& name) {
+  for (const ProblemKind kind : {ProblemKind::Single, ProblemKind::Stage, ProblemKind::LongTerm}) {
+    if (name == kind_name(kind)) return kind;
+  }
+  throw py::value_error("unknown problem kind \"" + name + "\"");
+}
+
+const char* message_kind_name(ResultMessage::Kind kind) {
+  switch (kind) {
+    case ResultMessage::Kind::Warning:
+      return "warning";
+    case ResultMessage::Kind::Error:
+      return "error";
+    case ResultMessage::Kind::Stop:
+      return "stop";
+  }
+  return "error";
+}
+
+ResultMessage::Kind message_kind_of(const std::string& name) {
+  for (const auto kind :
+       {ResultMessage::Kind::Warning, ResultMessage::Kind::Error, ResultMessage::Kind::Stop}) {
+    if (name == message_kind_name(kind)) return kind;
+  }
+  throw py::value_error("unknown message kind \"" + name + "\"");
+}
+
+// Texts that come from the input data file (titles, messages, the report) are
+// bytes as the engine read them, not always UTF-8 (an old file may hold a
+// Latin-1 title): they reach Python with each undecodable byte kept as an
+// escape, and go back to the engine as the same bytes.
+py::str decoded(const std::string& s) {
+  PyObject* text =
+      PyUnicode_DecodeUTF8(s.data(), static_cast<py::ssize_t>(s.size()), "surrogateescape");
+  if (text == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(text);
+}
+
+std::string encoded(const py::handle& text, const char* what) {
+  if (py::isinstance<py::bytes>(text)) return text.cast<std::string>();
+  if (!py::isinstance<py::str>(text)) {
+    throw py::type_error(std::string(what) + " must be a str or bytes");
+  }
+  PyObject* bytes = PyUnicode_AsEncodedString(text.ptr(), "utf-8", "surrogateescape");
+  if (bytes == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::bytes>(bytes).cast<std::string>();
+}
+
+std::string trimmed(const std::string& s) {
+  const std::size_t end = s.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : s.substr(0, end + 1);
+}
+
+// ---- record to Python ------------------------------------------------------------------
+
+using Array = py::array_t<double>;
+using IntArray = py::array_t<int>;
+
+// One column of a table of records as a NumPy array.
+template <typename Row, typename Get>
+Array column(const std::vector<Row>& rows, Get get) {
+  Array a(static_cast<py::ssize_t>(rows.size()));
+  double* out = a.mutable_data();
+  for (const Row& r : rows) *out++ = get(r);
+  return a;
+}
+
+template <typename Row, typename Get>
+IntArray int_column(const std::vector<Row>& rows, Get get) {
+  IntArray a(static_cast<py::ssize_t>(rows.size()));
+  int* out = a.mutable_data();
+  for (const Row& r : rows) *out++ = get(r);
+  return a;
+}
+
+py::object optional_depth(int IUNIT, const std::optional<double>& internal) {
+  if (!internal) return py::none();
+  return py::float_(host::shown_depth(IUNIT, *internal));
+}
+
+py::dict units_dict(int IUNIT) {
+  const host::UnitNames u = host::unit_names(IUNIT);
+  py::dict d;
+  d["system"] = u.system;
+  d["IUNIT"] = IUNIT;
+  d["depth"] = u.depth;
+  d["length"] = u.length;
+  d["force"] = u.force;
+  d["moment"] = u.moment;
+  d["force_per_length"] = u.force_per_length;
+  d["stiffness"] = u.stiffness;
+  d["slope"] = "rad";
+  return d;
+}
+
+py::dict station_columns(const ProblemRecord& p) {
+  using R = common::StationResult;
+  const auto& s = p.stations;
+  const int IUNIT = p.IUNIT;
+  py::dict d;
+  IntArray station(static_cast<py::ssize_t>(s.size()));
+  for (py::ssize_t i = 0; i < station.size(); ++i) station.mutable_at(i) = static_cast<int>(i);
+  d["station"] = station;
+  d["depth"] = column(s, [IUNIT](const R& r) { return host::shown_depth(IUNIT, r.X); });
+  d["deflection"] = column(s, [](const R& r) { return r.w; });
+  d["slope"] = column(s, [](const R& r) { return r.slope; });
+  d["moment"] = column(s, [](const R& r) { return r.M; });
+  d["shear"] = column(s, [](const R& r) { return r.V; });
+  d["soil_reaction"] = column(s, [](const R& r) { return r.soil; });
+  d["net_force"] = column(s, [](const R& r) { return r.F; });
+  d["EI"] = column(s, [](const R& r) { return r.EI; });
+  return d;
+}
+
+py::dict pressure_columns(const ProblemRecord& p) {
+  using R = common::PressureRecord;
+  const auto& rs = p.pressure.records;
+  const int IUNIT = p.IUNIT;
+  const double h = p.h;
+  py::dict d;
+  d["depth"] = column(rs, [IUNIT](const R& r) { return host::shown_depth(IUNIT, r.depth); });
+  d["load_per_depth"] = column(rs, [h](const R& r) { return h != 0.0 ? r.net / h : r.net; });
+  d["total"] = column(rs, [](const R& r) { return r.total; });
+  d["earth"] = column(rs, [](const R& r) { return r.earth; });
+  d["water"] = column(rs, [](const R& r) { return r.water; });
+  d["uniform_surcharge"] = column(rs, [](const R& r) { return r.uniform_surcharge; });
+  d["surcharge"] = column(rs, [](const R& r) { return r.surcharge_table; });
+  d["apparent"] = column(rs, [](const R& r) { return r.apparent_earth; });
+  d["without_surcharge"] = column(rs, [](const R& r) { return r.net_without_surcharge; });
+  d["passive"] = column(rs, [](const R& r) { return r.passive; });
+  d["at_rest"] = column(rs, [](const R& r) { return r.at_rest; });
+  return d;
+}
+
+py::list curve_list(const ProblemRecord& p) {
+  py::list curves;
+  for (const common::PyCurve& c : p.curves) {
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(c.n, 0)), c.y.size());
+    Array y(static_cast<py::ssize_t>(n)), pv(static_cast<py::ssize_t>(n));
+    for (std::size_t k = 0; k < n; ++k) {
+      y.mutable_at(static_cast<py::ssize_t>(k)) = c.y[k];
+      pv.mutable_at(static_cast<py::ssize_t>(k)) = c.p[k];
+    }
+    py::dict d;
+    d["station"] = c.FROM;
+    d["to_station"] = c.TO;
+    d["continued"] = c.CONTD != 0;
+    d["depth"] = host::shown_depth(p.IUNIT, c.FROM * p.h);
+    d["y"] = y;
+    d["p"] = pv;
+    curves.append(d);
+  }
+  return curves;
+}
+
+py::object extreme(const ProblemRecord& p, double common::StationResult::*member) {
+  const std::optional<engine::Extreme> e = engine::largest(p.stations, member);
+  if (!e) return py::none();
+  py::dict d;
+  d["value"] = e->value;
+  d["station"] = e->station;
+  d["depth"] = host::shown_depth(p.IUNIT, e->X);
+  return d;
+}
+
+// What the JSON document does not show but a record rebuilt from the plain data
+// needs exactly: lengths held inside (a depth shown in feet does not convert
+// back to the same inches), the load per increment, the continuation flags.
+py::dict internal_values(const ProblemRecord& p) {
+  py::dict d;
+  d["XEXC"] = p.XEXC;
+  d["DWTB"] = p.DWTB ? py::object(py::float_(*p.DWTB)) : py::object(py::none());
+  d["DWTE"] = p.DWTE ? py::object(py::float_(*p.DWTE)) : py::object(py::none());
+  d["outcome"] = host::outcome_name(p.outcome);
+  d["beyond_limit"] = p.beyond_limit;
+  d["station_X"] = column(p.stations, [](const common::StationResult& r) { return r.X; });
+  d["restraint_X"] = column(p.restraints, [](const solver::RestraintResult& r) { return r.X; });
+  d["reaction_X"] = column(p.reactions, [](const solver::NodeReaction& r) { return r.X; });
+  d["pressure_depth"] =
+      column(p.pressure.records, [](const common::PressureRecord& r) { return r.depth; });
+  d["pressure_net"] =
+      column(p.pressure.records, [](const common::PressureRecord& r) { return r.net; });
+  d["curve_CONTD"] = int_column(p.curves, [](const common::PyCurve& c) { return c.CONTD; });
+  return d;
+}
+
+py::dict problem_dict(const ProblemRecord& p) {
+  py::dict d;
+  d["number"] = p.number;
+  d["kind"] = kind_name(p.kind);
+  d["NSTAGE"] = p.NSTAGE;
+  d["title"] = decoded(trimmed(p.title));
+  d["heading"] = decoded(trimmed(p.heading));
+  d["units"] = units_dict(p.IUNIT);
+  d["increments"] = p.N;
+  d["increment_length"] = p.h;
+  d["excavation_depth"] = host::shown_depth(p.IUNIT, p.XEXC);
+  d["water_table_behind"] = optional_depth(p.IUNIT, p.DWTB);
+  d["water_table_in_front"] = optional_depth(p.IUNIT, p.DWTE);
+  d["solved"] = p.solved;
+  d["valid"] = p.valid();
+  d["outcome"] = p.solved ? py::object(py::str(host::outcome_name(p.outcome))) : py::none();
+  d["iterations"] = p.iterations;
+  d["stations_beyond_limit"] = p.solved && p.outcome == common::Outcome::DeflectionLimit
+                                   ? py::object(py::int_(p.beyond_limit))
+                                   : py::none();
+  py::dict history;
+  using I = solver::IterationRecord;
+  history["iteration"] = int_column(p.history, [](const I& r) { return r.iteration; });
+  history["stations_over_tolerance"] =
+      int_column(p.history, [](const I& r) { return r.exceeding; });
+  history["largest_change"] = column(p.history, [](const I& r) { return r.max_change; });
+  d["history"] = history;
+  d["stations"] = station_columns(p);
+
+  py::list restraints;
+  for (const solver::RestraintResult& r : p.restraints) {
+    py::dict row;
+    row["station"] = r.station;
+    row["depth"] = host::shown_depth(p.IUNIT, r.X);
+    row["force"] = r.force;
+    row["moment"] = r.moment;
+    restraints.append(row);
+  }
+  d["restraints"] = restraints;
+
+  py::list tie_backs;
+  int k = 0;
+  for (const common::TieBack& tb : p.tie_backs) {
+    py::dict row;
+    row["number"] = ++k;
+    row["station"] = tb.station;
+    row["depth"] = tb.XTB;
+    // Forces exist only for a valid solution, as in the report.
+    if (p.valid()) {
+      row["horizontal_force_per_station"] = tb.H;
+      row["force_per_station"] = tb.Ft;
+      row["force_per_tie_back"] = tb.Fa;
+    }
+    tie_backs.append(row);
+  }
+  d["tie_backs"] = tie_backs;
+
+  py::list reactions;
+  for (const solver::NodeReaction& r : p.reactions) {
+    py::dict row;
+    row["point"] = r.point;
+    row["station"] = r.station;
+    row["depth"] = host::shown_depth(p.IUNIT, r.X);
+    row["force"] = r.force;
+    reactions.append(row);
+  }
+  d["node_reactions"] = reactions;
+  d["earth_pressure"] = pressure_columns(p);
+  d["curves"] = curve_list(p);
+
+  py::list messages;
+  for (const ResultMessage& m : p.messages) {
+    py::dict row;
+    row["kind"] = message_kind_name(m.kind);
+    row["text"] = decoded(m.text);
+    messages.append(row);
+  }
+  d["messages"] = messages;
+
+  py::dict extremes;
+  extremes["deflection"] = extreme(p, &common::StationResult::w);
+  extremes["moment"] = extreme(p, &common::StationResult::M);
+  extremes["shear"] = extreme(p, &common::StationResult::V);
+  d["extremes"] = extremes;
+  d["_internal"] = internal_values(p);
+  return d;
+}
+
+py::dict envelope_column(const std::vector<engine::EnvelopeRow>& rows,
+                         engine::EnvelopeValue engine::EnvelopeRow::*member) {
+  using R = engine::EnvelopeRow;
+  py::dict d;
+  d["max"] = column(rows, [member](const R& r) { return (r.*member).max; });
+  d["max_stage"] = int_column(rows, [member](const R& r) { return (r.*member).max_stage; });
+  d["min"] = column(rows, [member](const R& r) { return (r.*member).min; });
+  d["min_stage"] = int_column(rows, [member](const R& r) { return (r.*member).min_stage; });
+  return d;
+}
+
+py::object envelopes_dict(const RunRecord& record) {
+  const std::optional<engine::Envelopes> env = engine::stage_envelopes(record);
+  if (!env) return py::none();
+  const int IUNIT = record.problems.empty() ? 1 : record.problems.front().IUNIT;
+  using R = engine::EnvelopeRow;
+  py::dict d;
+  d["stages"] = env->stages;
+  d["stages_on_another_grid"] = env->left_out;
+  d["station"] = int_column(env->rows, [](const R& r) { return r.station; });
+  d["depth"] = column(env->rows, [IUNIT](const R& r) { return host::shown_depth(IUNIT, r.X); });
+  d["deflection"] = envelope_column(env->rows, &R::w);
+  d["moment"] = envelope_column(env->rows, &R::M);
+  d["shear"] = envelope_column(env->rows, &R::V);
+  return d;
+}
+
+// ---- Python to record ----------------------------------------------------------------
+
+// A NumPy array (or any sequence of numbers) as doubles, checked against the
+// length its table must have.
+std::vector<double> doubles(const py::handle& values, std::size_t expected, const char* what) {
+  const Array a = Array::ensure(values);
+  if (!a || a.ndim() != 1) {
+    throw py::value_error(std::string("the column ") + what + " is not a list of numbers");
+  }
+  const auto n = static_cast<std::size_t>(a.size());
+  if (expected != static_cast<std::size_t>(-1) && n != expected) {
+    throw py::value_error(std::string("the column ") + what + " holds " + std::to_string(n) +
+                          " values where its table has " + std::to_string(expected));
+  }
+  std::vector<double> v(n);
+  for (std::size_t i = 0; i < n; ++i) v[i] = a.at(static_cast<py::ssize_t>(i));
+  return v;
+}
+
+constexpr std::size_t kAnyLength = static_cast<std::size_t>(-1);
+
+std::optional<double> optional_real(const py::handle& v) {
+  if (v.is_none()) return std::nullopt;
+  return v.cast<double>();
+}
+
+ProblemRecord problem_record(const py::dict& d) {
+  ProblemRecord p;
+  const py::dict internal = d["_internal"].cast<py::dict>();
+  p.number = d["number"].cast<int>();
+  p.kind = kind_of(d["kind"].cast<std::string>());
+  p.NSTAGE = d["NSTAGE"].cast<int>();
+  p.title = encoded(d["title"], "a title");
+  p.heading = encoded(d["heading"], "a heading");
+  p.IUNIT = d["units"].cast<py::dict>()["IUNIT"].cast<int>();
+  p.N = d["increments"].cast<int>();
+  p.h = d["increment_length"].cast<double>();
+  p.XEXC = internal["XEXC"].cast<double>();
+  p.DWTB = optional_real(internal["DWTB"]);
+  p.DWTE = optional_real(internal["DWTE"]);
+  p.solved = d["solved"].cast<bool>();
+  p.outcome = outcome_of(internal["outcome"].cast<std::string>());
+  p.iterations = d["iterations"].cast<int>();
+  p.beyond_limit = internal["beyond_limit"].cast<int>();
+
+  const py::dict history = d["history"].cast<py::dict>();
+  const auto iteration = history["iteration"].cast<std::vector<int>>();
+  const auto exceeding = history["stations_over_tolerance"].cast<std::vector<int>>();
+  const std::vector<double> change =
+      doubles(history["largest_change"], iteration.size(), "largest_change");
+  if (exceeding.size() != iteration.size()) {
+    throw py::value_error("the iteration history's columns differ in length");
+  }
+  for (std::size_t i = 0; i < iteration.size(); ++i) {
+    solver::IterationRecord r;
+    r.iteration = iteration[i];
+    r.exceeding = exceeding[i];
+    r.max_change = change[i];
+    p.history.push_back(r);
+  }
+
+  const py::dict st = d["stations"].cast<py::dict>();
+  const std::vector<double> X = doubles(internal["station_X"], kAnyLength, "X");
+  const std::size_t n = X.size();
+  const std::vector<double> w = doubles(st["deflection"], n, "deflection");
+  const std::vector<double> slope = doubles(st["slope"], n, "slope");
+  const std::vector<double> M = doubles(st["moment"], n, "moment");
+  const std::vector<double> V = doubles(st["shear"], n, "shear");
+  const std::vector<double> soil = doubles(st["soil_reaction"], n, "soil_reaction");
+  const std::vector<double> F = doubles(st["net_force"], n, "net_force");
+  const std::vector<double> EI = doubles(st["EI"], n, "EI");
+  p.stations.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    p.stations[i] = common::StationResult{X[i], w[i], slope[i], M[i], V[i], F[i], EI[i], soil[i]};
+  }
+
+  const py::list restraints = d["restraints"].cast<py::list>();
+  const std::vector<double> rX = doubles(internal["restraint_X"], restraints.size(), "restraint X");
+  for (std::size_t i = 0; i < restraints.size(); ++i) {
+    const py::dict row = restraints[i].cast<py::dict>();
+    p.restraints.push_back(solver::RestraintResult{row["station"].cast<int>(), rX[i],
+                                                   row["force"].cast<double>(),
+                                                   row["moment"].cast<double>()});
+  }
+
+  for (const py::handle item : d["tie_backs"].cast<py::list>()) {
+    const py::dict row = item.cast<py::dict>();
+    common::TieBack tb;
+    tb.station = row["station"].cast<int>();
+    tb.XTB = row["depth"].cast<double>();
+    if (row.contains("force_per_tie_back")) {
+      tb.H = row["horizontal_force_per_station"].cast<double>();
+      tb.Ft = row["force_per_station"].cast<double>();
+      tb.Fa = row["force_per_tie_back"].cast<double>();
+    }
+    p.tie_backs.push_back(tb);
+  }
+
+  const py::list reactions = d["node_reactions"].cast<py::list>();
+  const std::vector<double> nX = doubles(internal["reaction_X"], reactions.size(), "reaction X");
+  for (std::size_t i = 0; i < reactions.size(); ++i) {
+    const py::dict row = reactions[i].cast<py::dict>();
+    p.reactions.push_back(solver::NodeReaction{row["point"].cast<int>(), row["station"].cast<int>(),
+                                               nX[i], row["force"].cast<double>()});
+  }
+
+  const py::dict ep = d["earth_pressure"].cast<py::dict>();
+  const std::vector<double> depth = doubles(internal["pressure_depth"], kAnyLength, "depth");
+  const std::size_t m = depth.size();
+  const std::vector<double> net = doubles(internal["pressure_net"], m, "net");
+  const std::vector<double> total = doubles(ep["total"], m, "total");
+  const std::vector<double> earth = doubles(ep["earth"], m, "earth");
+  const std::vector<double> water = doubles(ep["water"], m, "water");
+  const std::vector<double> uniform = doubles(ep["uniform_surcharge"], m, "uniform_surcharge");
+  const std::vector<double> table = doubles(ep["surcharge"], m, "surcharge");
+  const std::vector<double> apparent = doubles(ep["apparent"], m, "apparent");
+  const std::vector<double> without = doubles(ep["without_surcharge"], m, "without_surcharge");
+  const std::vector<double> passive = doubles(ep["passive"], m, "passive");
+  const std::vector<double> at_rest = doubles(ep["at_rest"], m, "at_rest");
+  p.pressure.records.resize(m);
+  for (std::size_t i = 0; i < m; ++i) {
+    common::PressureRecord& r = p.pressure.records[i];
+    r.depth = depth[i];
+    r.net = net[i];
+    r.total = total[i];
+    r.earth = earth[i];
+    r.water = water[i];
+    r.uniform_surcharge = uniform[i];
+    r.surcharge_table = table[i];
+    r.apparent_earth = apparent[i];
+    r.net_without_surcharge = without[i];
+    r.passive = passive[i];
+    r.at_rest = at_rest[i];
+  }
+
+  const py::list curves = d["curves"].cast<py::list>();
+  const auto CONTD = internal["curve_CONTD"].cast<std::vector<int>>();
+  if (CONTD.size() != curves.size()) {
+    throw py::value_error("the p-y curves and their continuation flags differ in count");
+  }
+  for (std::size_t i = 0; i < curves.size(); ++i) {
+    const py::dict row = curves[i].cast<py::dict>();
+    common::PyCurve c;
+    c.FROM = row["station"].cast<int>();
+    c.TO = row["to_station"].cast<int>();
+    c.CONTD = CONTD[i];
+    const std::vector<double> y = doubles(row["y"], kAnyLength, "y");
+    const std::vector<double> pv = doubles(row["p"], y.size(), "p");
+    if (y.size() > c.y.size()) {
+      throw py::value_error("a p-y curve holds " + std::to_string(y.size()) +
+                            " points, more than the " + std::to_string(c.y.size()) +
+                            " a curve can hold");
+    }
+    c.n = static_cast<int>(y.size());
+    std::copy(y.begin(), y.end(), c.y.begin());
+    std::copy(pv.begin(), pv.end(), c.p.begin());
+    p.curves.push_back(c);
+  }
+
+  for (const py::handle item : d["messages"].cast<py::list>()) {
+    const py::dict row = item.cast<py::dict>();
+    p.messages.push_back(ResultMessage{message_kind_of(row["kind"].cast<std::string>()),
+                                       encoded(row["text"], "a message")});
+  }
+  return p;
+}
+
+engine::RunOutcome outcome_from(const std::string& end, const std::string& text,
+                                const py::list& problems) {
+  engine::RunOutcome outcome;
+  outcome.end = run_end_of(end);
+  outcome.text = text;
+  for (const py::handle p : problems) {
+    outcome.record.problems.push_back(problem_record(p.cast<py::dict>()));
+  }
+  return outcome;
+}
+
+host::RunFiles files_from(const py::dict& files) {
+  host::RunFiles f;
+  f.input = encoded(files["input"], "a file name");
+  f.report = encoded(files["report"], "a file name");
+  f.plot = encoded(files["plot_data"], "a file name");
+  f.log = encoded(files["iteration_log"], "a file name");
+  return f;
+}
+
+// ---- the functions of the module -------------------------------------------------------
+
+py::dict run(const py::object& input, const py::object& input_name, const py::object& report_name,
+             const py::object& plot_name, const py::object& log_name, bool keep_report,
+             bool keep_plot, bool keep_log, const std::optional<std::string>& source_date_epoch,
+             bool strict_epoch) {
+  // The input as the bytes of a file: text is taken as UTF-8.
+  const std::string text = encoded(input, "the input");
+  engine::MemoryRunRequest request;
+  request.input = text;
+  request.input_name = encoded(input_name, "a file name");
+  request.report_name = encoded(report_name, "a file name");
+  request.plot_name = encoded(plot_name, "a file name");
+  request.log_name = encoded(log_name, "a file name");
+  request.keep_report = keep_report;
+  request.keep_plot = keep_plot;
+  request.keep_log = keep_log;
+  // A value the caller gave must show a date; one from the environment falls
+  // back to the local clock, as for the command line.
+  if (source_date_epoch) {
+    request.instant = engine::AnalysisInstant::from_source_date_epoch(source_date_epoch->c_str());
+    if (strict_epoch && !request.instant.is_fixed()) {
+      throw py::value_error("source_date_epoch " + *source_date_epoch +
+                            " is no whole number of seconds since 1970 that a date can show");
+    }
+  }
+  engine::MemoryRunResult result;
+  {
+    py::gil_scoped_release unlocked;
+    result = engine::run_in_memory(request);
+  }
+  const engine::RunOutcome& outcome = result.outcome;
+  py::dict d;
+  d["end"] = host::run_end_name(outcome.end);
+  d["code"] = outcome.code;
+  d["text"] = decoded(outcome.text);
+  py::list problems;
+  for (const ProblemRecord& p : outcome.record.problems) problems.append(problem_dict(p));
+  d["problems"] = problems;
+  d["envelopes"] = envelopes_dict(outcome.record);
+  d["console"] = decoded(result.console);
+  d["report"] = keep_report ? py::object(decoded(result.report)) : py::none();
+  d["plot"] = keep_plot ? py::object(decoded(result.plot)) : py::none();
+  d["log"] = keep_log ? py::object(decoded(result.log)) : py::none();
+  return d;
+}
+
+std::string document(const std::string& end, const py::object& text, const py::dict& files,
+                     const py::list& problems) {
+  const engine::RunOutcome outcome =
+      outcome_from(end, encoded(text, "the run's end text"), problems);
+  const host::RunFiles f = files_from(files);
+  py::gil_scoped_release unlocked;
+  return host::results_json_text(host::results_document(outcome, f));
+}
+
+py::str summary(const py::list& problems) {
+  const engine::RunOutcome outcome = outcome_from("finished", "", problems);
+  std::ostringstream out;
+  host::write_problem_summary(out, outcome.record);
+  return decoded(out.str());
+}
+
+py::list summary_rows(const std::string& end, const py::object& text, const py::object& file,
+                      const py::list& problems) {
+  const engine::RunOutcome outcome =
+      outcome_from(end, encoded(text, "the run's end text"), problems);
+  py::list rows;
+  for (const host::SummaryRow& row : host::summary_rows(outcome, encoded(file, "a file name"))) {
+    py::dict d;
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      const py::str name(std::string(host::kSummaryColumns[k]));
+      std::visit(
+          [&d, &name](const auto& cell) {
+            using Cell = std::decay_t<decltype(cell)>;
+            if constexpr (std::is_same_v<Cell, std::monostate>) {
+              d[name] = py::none();
+            } else if constexpr (std::is_same_v<Cell, std::string>) {
+              d[name] = decoded(cell);
+            } else {
+              d[name] = cell;
+            }
+          },
+          row[k]);
+    }
+    rows.append(d);
+  }
+  return rows;
+}
+
+}  // namespace
+}  // namespace lumbor::python
+
+PYBIND11_MODULE(_engine, m) {
+  using namespace lumbor::python;
+  m.doc() = "The lumbor engine, run in memory; use the package lumbor rather than this module.";
+  m.def("run", &run, py::arg("input"), py::arg("input_name"), py::arg("report_name"),
+        py::arg("plot_name"), py::arg("log_name"), py::arg("keep_report") = false,
+        py::arg("keep_plot") = false, py::arg("keep_log") = false,
+        py::arg("source_date_epoch") = py::none(), py::arg("strict_epoch") = false,
+        "Runs the engine on the text of an input data file; returns the results as plain data.");
+  m.def("document", &document, py::arg("end"), py::arg("text"), py::arg("files"),
+        py::arg("problems"), "The JSON document of a run, as `lumbor INPUT --json` writes it.");
+  m.def("summary", &summary, py::arg("problems"),
+        "The problems' part of the summary that `lumbor INPUT` prints.");
+  m.def("summary_rows", &summary_rows, py::arg("end"), py::arg("text"), py::arg("file"),
+        py::arg("problems"), "The rows of `lumbor batch --summary`, one per problem.");
+}

@@ -1,0 +1,130 @@
+"""Many runs: over threads of this process, or over a Dask cluster in chunks."""
+
+import math
+import os
+from collections import deque
+from concurrent.futures import ThreadPoolExecutor
+
+from lumbor._result import EngineError
+from lumbor._run import file_names, run_bytes
+
+# Runs per Dask task at most: enough that a task's cost outweighs its
+# scheduling (a run takes milliseconds), few enough to spread a batch.
+_LARGEST_CHUNK = 200
+# Chunks in flight per worker thread of the cluster: keeps every worker busy
+# while bounding what the client holds at once.
+_CHUNKS_IN_FLIGHT_PER_THREAD = 4
+
+
+def _positive(value, what):
+    if value is None:
+        return None
+    if isinstance(value, bool) or not isinstance(value, int) or value < 1:
+        raise ValueError(f"{what} must be a whole number of at least 1, not {value!r}")
+    return value
+
+
+def _prepared(index, item, options):
+    """An input as what a run needs: its bytes or text and the names the
+    report shows. A path is read here, so that a cluster never needs the
+    client's files."""
+    if isinstance(item, (str, bytes)):
+        return item, file_names(options.get("name", "INPUT.dat"))
+    if isinstance(item, os.PathLike):
+        path = os.fspath(item)
+        try:
+            with open(path, "rb") as f:
+                data = f.read()
+        except OSError as error:
+            raise OSError(f"input {index}: cannot read the input data file {path}: "
+                          f"{error.strerror or error}") from error
+        return data, file_names(options.get("name") or os.path.abspath(path))
+    to_text = getattr(item, "to_text", None)
+    if callable(to_text):
+        text = to_text()
+        if not isinstance(text, str):
+            raise TypeError(f"input {index}: to_text() gave {type(text).__name__}, not str")
+        return text, file_names(options.get("name", "INPUT.dat"))
+    raise TypeError(f"input {index} is a {type(item).__name__}: an input is the text of an "
+                    "input data file (str), a path (os.PathLike) or an object with to_text()")
+
+
+def _run_options(options):
+    allowed = {"name", "report", "plot", "log", "source_date_epoch"}
+    unknown = sorted(set(options) - allowed)
+    if unknown:
+        raise TypeError(f"batch got unknown run option(s): {', '.join(unknown)}")
+    return {k: v for k, v in options.items() if k != "name"}
+
+
+def _run_prepared(index, data, files, options):
+    try:
+        return run_bytes(data, files, **options)
+    except EngineError as error:
+        raise EngineError(f"input {index}: {error}") from error
+
+
+def _run_chunk(first_index, chunk, options):
+    """The runs of one Dask task, in order."""
+    return [_run_prepared(first_index + k, data, files, options)
+            for k, (data, files) in enumerate(chunk)]
+
+
+def batch(inputs, *, workers=None, client=None, chunk_size=None, **run_options):
+    """Runs every input and returns their Results in the order of `inputs`.
+
+    An input is the text of an input data file (str or bytes), a path
+    (os.PathLike: the file is read) or an object with a to_text() method (a
+    lumbor.records.InputFile). The run options are those of lumbor.run.
+
+    Without `client` the runs share `workers` threads of this process (default:
+    one per core). With a Dask `client` the inputs are sent to its cluster in
+    chunks of `chunk_size` runs (default: up to 200, fewer for a small batch so
+    that every worker gets some) and the results gathered in order.
+
+    An input with an error gives a Result holding the message while the others
+    run on; a failure of the engine itself raises EngineError naming the input.
+    """
+    workers = _positive(workers, "workers")
+    chunk_size = _positive(chunk_size, "chunk_size")
+    if client is not None and workers is not None:
+        raise ValueError("give workers (threads of this process) or client (a Dask "
+                         "cluster), not both")
+    options = _run_options(run_options)
+    items = list(inputs)
+    if client is not None:
+        return _on_cluster(items, client, chunk_size, run_options, options)
+    workers = workers or os.cpu_count() or 1
+
+    def one(indexed):
+        index, item = indexed
+        data, files = _prepared(index, item, run_options)
+        return _run_prepared(index, data, files, options)
+
+    if workers == 1 or len(items) <= 1:
+        return [one(indexed) for indexed in enumerate(items)]
+    with ThreadPoolExecutor(max_workers=min(workers, len(items))) as pool:
+        return list(pool.map(one, enumerate(items)))
+
+
+def _on_cluster(items, client, chunk_size, run_options, options):
+    threads = sum(client.nthreads().values()) or 1
+    if chunk_size is None:
+        chunk_size = max(1, min(_LARGEST_CHUNK,
+                                math.ceil(len(items) / (threads * _CHUNKS_IN_FLIGHT_PER_THREAD))))
+    in_flight = max(2, threads * _CHUNKS_IN_FLIGHT_PER_THREAD)
+    results = []
+    pending = deque()
+    try:
+        for start in range(0, len(items), chunk_size):
+            chunk = [_prepared(start + k, item, run_options)
+                     for k, item in enumerate(items[start:start + chunk_size])]
+            pending.append(client.submit(_run_chunk, start, chunk, options, pure=False))
+            while len(pending) >= in_flight:
+                results.extend(pending.popleft().result())
+        while pending:
+            results.extend(pending.popleft().result())
+    finally:
+        for future in pending:
+            future.cancel()
+    return results
