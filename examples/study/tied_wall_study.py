@@ -34,6 +34,25 @@ INCREMENT_IN = 6.0  # the grid spacing of the wall, kept for every length
 PHI_MEAN, PHI_SD, PHI_LOW, PHI_HIGH = 32.0, 2.5, 26.0, 38.0
 
 
+def use_the_project_package():
+    """Without the package set up for this interpreter, takes it from this
+    checkout: its modules and the compiled part in the build folder. The Dask
+    workers, other processes, find it through PYTHONPATH."""
+    try:
+        import lumbor._engine  # noqa: F401
+        return
+    except ImportError:
+        pass
+    root = HERE.parents[1]
+    paths = [str(root / "python"), str(root / "build" / "python")]
+    for name in [n for n in list(sys.modules) if n == "lumbor" or n.startswith("lumbor.")]:
+        del sys.modules[name]
+    sys.path[:0] = paths
+    if os.environ.get("PYTHONPATH"):
+        paths.append(os.environ["PYTHONPATH"])
+    os.environ["PYTHONPATH"] = os.pathsep.join(paths)
+
+
 def grid(full):
     """Embedments below the excavation (ft) and tie-back prestresses (lb)."""
     if full:
@@ -208,6 +227,7 @@ def main(argv=None):
                         help="write the variants as input files to DIR for `lumbor batch` "
                              "and run nothing")
     args = parser.parse_args(argv)
+    use_the_project_package()
     samples = args.samples or (100 if args.full else 8)
     if samples < 1 or args.workers < 1:
         parser.error("--samples and --workers must be at least 1")

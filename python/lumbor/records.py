@@ -376,8 +376,17 @@ class Record:
         """An independent copy: a row to add to a table."""
         return _copy.deepcopy(self)
 
-    # Copies and pickles (variants shipped to other processes) keep the
-    # record's kind, one object per kind.
+    # A copy shares the text the record was read from, which no change alters.
+    def __deepcopy__(self, memo):
+        c = object.__new__(type(self))
+        for s in Record.__slots__:
+            object.__setattr__(c, s, getattr(self, s))
+        object.__setattr__(c, "_values", list(self._values))
+        memo[id(self)] = c
+        return c
+
+    # Pickles (variants shipped to other processes) keep the record's kind,
+    # one object per kind.
     def __getstate__(self):
         return {s: getattr(self, s) for s in Record.__slots__}
 
