@@ -167,3 +167,27 @@ def test_summary_rows_of_an_input_error_carry_its_message():
     [row] = result.summary_rows()
     assert (row["run_end"], row["message"], row["outcome"], row["max_moment [lb-in|kN-m]"]) == \
         ("input_error", result.error, None, None)
+
+
+def test_summary_rows_are_the_rows_of_the_batch_command(example_runs, tmp_path):
+    import csv
+    bad = tmp_path / "bad.dat"
+    bad.write_text("WALL\n1 x 0\n")
+    copies = [copy for copy, _, _ in example_runs.values()]
+    summary = tmp_path / "summary.csv"
+    process = run_cli("batch", *map(str, [bad] + copies), "--summary", str(summary))
+    assert process.returncode == 2, process.stderr
+    with open(summary, newline="") as f:
+        table = list(csv.reader(f))
+    assert table[0] == SUMMARY_COLUMNS
+    ours = lumbor.run_file(bad).summary_rows()
+    for _, _, result in example_runs.values():
+        ours += result.summary_rows()
+    assert len(table) - 1 == len(ours)
+    for cells, row in zip(table[1:], ours):
+        for cell, (column, value) in zip(cells, row.items()):
+            where = f"{row['file']} problem {row['problem']}: {column}"
+            if isinstance(value, float):
+                assert float(cell) == value, where
+            else:
+                assert cell == ("" if value is None else str(value)), where
