@@ -11,9 +11,10 @@ from lumbor._run import file_names, run_bytes
 # Runs per Dask task at most: enough that a task's cost outweighs its
 # scheduling (a run takes milliseconds), few enough to spread a batch.
 _LARGEST_CHUNK = 200
-# Chunks in flight per worker thread of the cluster: keeps every worker busy
-# while bounding what the client holds at once.
+# Chunks in flight per worker thread of the cluster, runs in flight per thread
+# of this process: keep every worker busy while bounding what is held at once.
 _CHUNKS_IN_FLIGHT_PER_THREAD = 4
+_RUNS_IN_FLIGHT_PER_THREAD = 16
 
 
 def _positive(value, what):
@@ -24,12 +25,12 @@ def _positive(value, what):
     return value
 
 
-def _prepared(index, item, options):
+def _prepared(index, item, options, text_files):
     """An input as what a run needs: its bytes or text and the names the
-    report shows. A path is read here, so that a cluster never needs the
-    client's files."""
+    report shows (`text_files` for an input given as text). A path is read
+    here, so that a cluster never needs the client's files."""
     if isinstance(item, (str, bytes)):
-        return item, file_names(options.get("name", "INPUT.dat"))
+        return item, text_files
     if isinstance(item, os.PathLike):
         path = os.fspath(item)
         try:
@@ -44,7 +45,7 @@ def _prepared(index, item, options):
         text = to_text()
         if not isinstance(text, str):
             raise TypeError(f"input {index}: to_text() gave {type(text).__name__}, not str")
-        return text, file_names(options.get("name", "INPUT.dat"))
+        return text, text_files
     raise TypeError(f"input {index} is a {type(item).__name__}: an input is the text of an "
                     "input data file (str), a path (os.PathLike) or an object with to_text()")
 
@@ -91,40 +92,54 @@ def batch(inputs, *, workers=None, client=None, chunk_size=None, **run_options):
         raise ValueError("give workers (threads of this process) or client (a Dask "
                          "cluster), not both")
     options = _run_options(run_options)
+    text_files = file_names(run_options.get("name", "INPUT.dat"))
     items = list(inputs)
     if client is not None:
-        return _on_cluster(items, client, chunk_size, run_options, options)
+        return _on_cluster(items, client, chunk_size, run_options, options, text_files)
     workers = workers or os.cpu_count() or 1
 
     def one(indexed):
         index, item = indexed
-        data, files = _prepared(index, item, run_options)
+        data, files = _prepared(index, item, run_options, text_files)
         return _run_prepared(index, data, files, options)
 
     if workers == 1 or len(items) <= 1:
         return [one(indexed) for indexed in enumerate(items)]
     with ThreadPoolExecutor(max_workers=min(workers, len(items))) as pool:
-        return list(pool.map(one, enumerate(items)))
+        return _in_order((pool.submit(one, indexed) for indexed in enumerate(items)),
+                         workers * _RUNS_IN_FLIGHT_PER_THREAD, lambda result: [result])
 
 
-def _on_cluster(items, client, chunk_size, run_options, options):
-    threads = sum(client.nthreads().values()) or 1
-    if chunk_size is None:
-        chunk_size = max(1, min(_LARGEST_CHUNK,
-                                math.ceil(len(items) / (threads * _CHUNKS_IN_FLIGHT_PER_THREAD))))
-    in_flight = max(2, threads * _CHUNKS_IN_FLIGHT_PER_THREAD)
+def _in_order(submissions, in_flight, unpack):
+    """The results of the futures that `submissions` makes, in order, with at
+    most `in_flight` of them submitted and not yet gathered. When one fails, the
+    ones not yet begun are cancelled before its exception goes on."""
     results = []
     pending = deque()
     try:
-        for start in range(0, len(items), chunk_size):
-            chunk = [_prepared(start + k, item, run_options)
-                     for k, item in enumerate(items[start:start + chunk_size])]
-            pending.append(client.submit(_run_chunk, start, chunk, options, pure=False))
+        for future in submissions:
+            pending.append(future)
             while len(pending) >= in_flight:
-                results.extend(pending.popleft().result())
+                results.extend(unpack(pending.popleft().result()))
         while pending:
-            results.extend(pending.popleft().result())
+            results.extend(unpack(pending.popleft().result()))
     finally:
         for future in pending:
             future.cancel()
     return results
+
+
+def _on_cluster(items, client, chunk_size, run_options, options, text_files):
+    threads = sum(client.nthreads().values()) or 1
+    if chunk_size is None:
+        chunk_size = max(1, min(_LARGEST_CHUNK,
+                                math.ceil(len(items) / (threads * _CHUNKS_IN_FLIGHT_PER_THREAD))))
+
+    def submissions():
+        for start in range(0, len(items), chunk_size):
+            chunk = [_prepared(start + k, item, run_options, text_files)
+                     for k, item in enumerate(items[start:start + chunk_size])]
+            yield client.submit(_run_chunk, start, chunk, options, pure=False)
+
+    return _in_order(submissions(), max(2, threads * _CHUNKS_IN_FLIGHT_PER_THREAD),
+                     lambda chunk: chunk)

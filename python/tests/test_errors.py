@@ -56,9 +56,12 @@ def test_failure_of_the_engine_raises(monkeypatch, end):
     the engine hands back for it must raise, alone and within a batch."""
     real = lumbor._run.engine()
 
+    calls = []
+
     class FailingEngine:
         """The engine, failing on the inputs whose title says so."""
         def run(self, text, *args):
+            calls.append(text)
             found = real.run(text, *args)
             if text.startswith("FAIL"):
                 found.update(end=end, code=2, text="std::bad_alloc")
@@ -70,6 +73,11 @@ def test_failure_of_the_engine_raises(monkeypatch, end):
         lumbor.run(failing)
     with pytest.raises(lumbor.EngineError, match="input 2: .*std::bad_alloc"):
         lumbor.batch([CANTILEVER, "WALL\n", failing, CANTILEVER], workers=2)
+    # The runs not yet begun when one fails are not carried out.
+    calls.clear()
+    with pytest.raises(lumbor.EngineError, match="input 2: "):
+        lumbor.batch([CANTILEVER, CANTILEVER, failing] + [CANTILEVER] * 2000, workers=2)
+    assert len(calls) < 200
 
 
 @pytest.mark.parametrize("call, error, message", [
