@@ -4,6 +4,8 @@ name, written back so that the engine reads exactly the values set."""
 import os
 import pathlib
 import pickle
+import random
+import re
 import subprocess
 
 import pytest
@@ -426,3 +428,63 @@ def test_a_changed_user_set_reaches_the_report(tmp_path):
     echo = next(i for i, l in enumerate(report) if "* USER DEFINED NONLINEAR EI *" in l)
     assert report[echo + 4].startswith("        AXIAL THRUST =  " + f"{150.0:10.4f}")
     assert report[echo + 12].split()[0] == "5"
+
+
+# ---- the same values in random free-format forms --------------------------------------------
+
+TOKEN = re.compile(r"'(?:[^']|'')*'|\S+")
+
+
+def random_forms(text: str, rng: random.Random) -> str:
+    """`text`, a single problem written one record a line, with the values of
+    each record in other forms the engine reads as the same values: blanks,
+    tabs or commas between them, records over several lines, repeats of equal
+    values, blank lines and comments, other forms of the numbers."""
+
+    def number(t):
+        if t.startswith("'") or not re.fullmatch(r"-?[0-9.]+(e[-+][0-9]+)?", t):
+            return t
+        form = rng.randrange(5)
+        if form == 1 and not t.startswith("-"):
+            return "+" + t
+        if "e" in t:
+            mantissa, exponent = t.split("e")
+            return [t, t, mantissa + "D" + exponent, mantissa + exponent, t.upper()][form]
+        if "." in t and form == 2:
+            return t + "00"
+        return t
+
+    lines = text.splitlines()
+    out = [lines[0]]
+    for line in lines[1:]:
+        tokens = [number(t) for t in TOKEN.findall(line)]
+        if rng.random() < 0.5:  # repeats of equal unquoted values
+            merged = []
+            for t in tokens:
+                if merged and not t.startswith("'") and merged[-1][1] == t:
+                    merged[-1][0] += 1
+                else:
+                    merged.append([1, t])
+            tokens = [t if n == 1 else f"{n}*{t}" for n, t in merged]
+        if rng.random() < 0.2:
+            out.append(rng.choice(["", "   ", "\t"]))
+        record = tokens[0]
+        for t in tokens[1:]:
+            record += rng.choice([" ", "  ", "\t", ",", " , ", "\n"]) + t
+        if rng.random() < 0.3:
+            record += rng.choice(["  / a comment, with 'quotes'", " /", "\t/x"])
+        out.append(record)
+    return "\n".join(out) + "\n"
+
+
+@pytest.mark.parametrize("seed", [1, 2])
+@pytest.mark.parametrize("name", ["anchored-sheet-pile-layered.dat", "tied-soldier-pile.dat",
+                                  "soldier-pile-in-rock.dat"])
+def test_random_forms_of_the_same_values_read_and_run_alike(tmp_path, name, seed):
+    path = ROOT / "examples" / name
+    f = records.read(path)
+    text = random_forms(f.to_text(keep_layout=False), random.Random(seed))
+    assert records.parse(text) == f
+    assert records.parse(text).to_text() == text
+    assert run_engine(tmp_path / "original", path.read_text()) == \
+        run_engine(tmp_path / "forms", text)
