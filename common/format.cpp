@@ -41,6 +41,49 @@ constexpr auto kPowersOfTen = [] {
   return p;
 }();
 
+// The digits of 0 .. 99, two characters each.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the last `count` (at most 8) digits of `digits` so that they end at
+// `end`, two at a time.
+void write_short_digits(char* end, std::uint32_t digits, int count) {
+  for (; count >= 2; count -= 2) {
+    const std::uint32_t pair = digits % 100;
+    digits /= 100;
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * pair], 2);
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + digits % 10);
+}
+
+// Writes the last `count` (at most 20) digits of `digits` at `out`, in groups
+// of eight that do not wait for each other.
+void write_digits(char* out, std::uint64_t digits, int count) {
+  char* end = out + count;
+  while (count > 8) {
+    write_short_digits(end, static_cast<std::uint32_t>(digits % 100000000), 8);
+    digits /= 100000000;
+    end -= 8;
+    count -= 8;
+  }
+  write_short_digits(end, static_cast<std::uint32_t>(digits % 100000000), count);
+}
+
+// The number of decimal digits of `digits` (1 for zero).
+int digit_count(std::uint64_t digits) {
+  // From the bit length: log10(2) ~ 1233 / 4096, low by at most one digit.
+  const auto bits = static_cast<int>(std::bit_width(digits | 1));
+  const int estimate = (bits * 1233) >> 12;
+  return estimate + ((digits | 1) >= kPowersOfTen[static_cast<std::size_t>(estimate)] ? 1 : 0);
+}
+
 // Powers of ten 10^0 .. 10^22, exact as doubles: a value at or above one of
 // them lies in its decade or above. The decade is never guessed too high,
 // since 0.ddd rounding up to 1.000 is only then told apart from the right one.
@@ -59,11 +102,32 @@ constexpr std::array<float, 11> kSinglePrecisionDecades = {1e0f, 1e1f, 1e2f, 1e3
 constexpr std::array<float, 11> kSinglePrecisionTenths = {1e0f,  1e-1f, 1e-2f, 1e-3f, 1e-4f, 1e-5f,
                                                           1e-6f, 1e-7f, 1e-8f, 1e-9f, 1e-10f};
 
+// |x| * 10^power rounded to the nearest integer, from one multiplication or
+// division by an exact power of ten. That operation rounds once, by at most
+// half a unit in the last place of the result, so the rounding to an integer
+// is settled unless the fraction lies within that much of one half. False
+// when it does (an exact tie among them) or when the power or the result lies
+// beyond an exact double; the exact arithmetic then decides.
+bool quick_scaled_integer(double magnitude, int power, std::uint64_t& out) {
+  if (power > kExactDecades || power < -kExactDecades) return false;
+  const double scaled = power >= 0 ? magnitude * kDecades[static_cast<std::size_t>(power)]
+                                   : magnitude / kDecades[static_cast<std::size_t>(-power)];
+  if (!(scaled < 0x1p52)) return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;  // exact
+  // Twice the largest rounding error of `scaled`.
+  const double doubt = scaled * 0x1p-52;
+  if (std::fabs(fraction - 0.5) <= doubt) return false;
+  out = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  return true;
+}
+
 // |x| * 10^power rounded to the nearest integer, an exact tie to the even
 // one, worked out exactly from the binary value of x (x = m * 2^e). False when
 // the power or the result lies beyond this arithmetic; the caller then takes
 // the general (slower) route, which gives the same digits.
 bool scaled_integer(double magnitude, int power, std::uint64_t& out) {
+  if (quick_scaled_integer(magnitude, power, out)) return true;
   const auto bits = std::bit_cast<std::uint64_t>(magnitude);
   const auto biased = static_cast<int>(bits >> 52);
   std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
@@ -147,12 +211,244 @@ bool exact_significant_digits(double magnitude, int significant, char* digits, i
     } else if (scaled < kPowersOfTen[static_cast<std::size_t>(significant - 1)]) {
       --k;
     } else {
-      std::to_chars(digits, digits + kLargestPowerOfTen + 1, scaled);
+      write_digits(digits, scaled, significant);
       exponent = k;
       return true;
     }
   }
   return false;
+}
+
+// ---- the shortest digits that read back ------------------------------------
+//
+// The shortest decimal that reads back to a double is found, as the
+// standard library's conversion finds it, among the decimals of the interval
+// of reals that round to the double: the interval's ends and the value are
+// scaled by a power of ten so that their integer parts have about 17 digits,
+// and the one digit shorter or the integer parts themselves settle the
+// digits. The scaling multiplies by a 128-bit approximation of the power of
+// ten, rounded up, and keeps whether the exact product had a fraction ("round
+// to odd"), which is enough to compare with the interval exactly.
+
+// 10^j for j = kFirstScale .. kLastScale, as g with 2^127 <= g < 2^128 and
+// g - 1 < 10^j * 2^(127 - floor(log2 10^j)) <= g: the exact scaled power,
+// floored, plus one. Doubles between about 1e-64 and 1e+56 scale by these;
+// the rest take the standard library's conversion.
+constexpr int kFirstScale = -40;
+constexpr int kLastScale = 80;
+constexpr std::uint64_t kScales[][2] = {
+    {0x8b61313bbabce2c6, 0x2323ac4b3b3da016},  // 10^-40
+    {0xae397d8aa96c1b77, 0xabec975e0a0d081b},  // 10^-39
+    {0xd9c7dced53c72255, 0x96e7bd358c904a22},  // 10^-38
+    {0x881cea14545c7575, 0x7e50d64177da2e55},  // 10^-37
+    {0xaa242499697392d2, 0xdde50bd1d5d0b9ea},  // 10^-36
+    {0xd4ad2dbfc3d07787, 0x955e4ec64b44e865},  // 10^-35
+    {0x84ec3c97da624ab4, 0xbd5af13bef0b113f},  // 10^-34
+    {0xa6274bbdd0fadd61, 0xecb1ad8aeacdd58f},  // 10^-33
+    {0xcfb11ead453994ba, 0x67de18eda5814af3},  // 10^-32
+    {0x81ceb32c4b43fcf4, 0x80eacf948770ced8},  // 10^-31
+    {0xa2425ff75e14fc31, 0xa1258379a94d028e},  // 10^-30
+    {0xcad2f7f5359a3b3e, 0x096ee45813a04331},  // 10^-29
+    {0xfd87b5f28300ca0d, 0x8bca9d6e188853fd},  // 10^-28
+    {0x9e74d1b791e07e48, 0x775ea264cf55347e},  // 10^-27
+    {0xc612062576589dda, 0x95364afe032a819e},  // 10^-26
+    {0xf79687aed3eec551, 0x3a83ddbd83f52205},  // 10^-25
+    {0x9abe14cd44753b52, 0xc4926a9672793543},  // 10^-24
+    {0xc16d9a0095928a27, 0x75b7053c0f178294},  // 10^-23
+    {0xf1c90080baf72cb1, 0x5324c68b12dd6339},  // 10^-22
+    {0x971da05074da7bee, 0xd3f6fc16ebca5e04},  // 10^-21
+    {0xbce5086492111aea, 0x88f4bb1ca6bcf585},  // 10^-20
+    {0xec1e4a7db69561a5, 0x2b31e9e3d06c32e6},  // 10^-19
+    {0x9392ee8e921d5d07, 0x3aff322e62439fd0},  // 10^-18
+    {0xb877aa3236a4b449, 0x09befeb9fad487c3},  // 10^-17
+    {0xe69594bec44de15b, 0x4c2ebe687989a9b4},  // 10^-16
+    {0x901d7cf73ab0acd9, 0x0f9d37014bf60a11},  // 10^-15
+    {0xb424dc35095cd80f, 0x538484c19ef38c95},  // 10^-14
+    {0xe12e13424bb40e13, 0x2865a5f206b06fba},  // 10^-13
+    {0x8cbccc096f5088cb, 0xf93f87b7442e45d4},  // 10^-12
+    {0xafebff0bcb24aafe, 0xf78f69a51539d749},  // 10^-11
+    {0xdbe6fecebdedd5be, 0xb573440e5a884d1c},  // 10^-10
+    {0x89705f4136b4a597, 0x31680a88f8953031},  // 10^-9
+    {0xabcc77118461cefc, 0xfdc20d2b36ba7c3e},  // 10^-8
+    {0xd6bf94d5e57a42bc, 0x3d32907604691b4d},  // 10^-7
+    {0x8637bd05af6c69b5, 0xa63f9a49c2c1b110},  // 10^-6
+    {0xa7c5ac471b478423, 0x0fcf80dc33721d54},  // 10^-5
+    {0xd1b71758e219652b, 0xd3c36113404ea4a9},  // 10^-4
+    {0x83126e978d4fdf3b, 0x645a1cac083126ea},  // 10^-3
+    {0xa3d70a3d70a3d70a, 0x3d70a3d70a3d70a4},  // 10^-2
+    {0xcccccccccccccccc, 0xcccccccccccccccd},  // 10^-1
+    {0x8000000000000000, 0x0000000000000001},  // 10^0
+    {0xa000000000000000, 0x0000000000000001},  // 10^1
+    {0xc800000000000000, 0x0000000000000001},  // 10^2
+    {0xfa00000000000000, 0x0000000000000001},  // 10^3
+    {0x9c40000000000000, 0x0000000000000001},  // 10^4
+    {0xc350000000000000, 0x0000000000000001},  // 10^5
+    {0xf424000000000000, 0x0000000000000001},  // 10^6
+    {0x9896800000000000, 0x0000000000000001},  // 10^7
+    {0xbebc200000000000, 0x0000000000000001},  // 10^8
+    {0xee6b280000000000, 0x0000000000000001},  // 10^9
+    {0x9502f90000000000, 0x0000000000000001},  // 10^10
+    {0xba43b74000000000, 0x0000000000000001},  // 10^11
+    {0xe8d4a51000000000, 0x0000000000000001},  // 10^12
+    {0x9184e72a00000000, 0x0000000000000001},  // 10^13
+    {0xb5e620f480000000, 0x0000000000000001},  // 10^14
+    {0xe35fa931a0000000, 0x0000000000000001},  // 10^15
+    {0x8e1bc9bf04000000, 0x0000000000000001},  // 10^16
+    {0xb1a2bc2ec5000000, 0x0000000000000001},  // 10^17
+    {0xde0b6b3a76400000, 0x0000000000000001},  // 10^18
+    {0x8ac7230489e80000, 0x0000000000000001},  // 10^19
+    {0xad78ebc5ac620000, 0x0000000000000001},  // 10^20
+    {0xd8d726b7177a8000, 0x0000000000000001},  // 10^21
+    {0x878678326eac9000, 0x0000000000000001},  // 10^22
+    {0xa968163f0a57b400, 0x0000000000000001},  // 10^23
+    {0xd3c21bcecceda100, 0x0000000000000001},  // 10^24
+    {0x84595161401484a0, 0x0000000000000001},  // 10^25
+    {0xa56fa5b99019a5c8, 0x0000000000000001},  // 10^26
+    {0xcecb8f27f4200f3a, 0x0000000000000001},  // 10^27
+    {0x813f3978f8940984, 0x4000000000000001},  // 10^28
+    {0xa18f07d736b90be5, 0x5000000000000001},  // 10^29
+    {0xc9f2c9cd04674ede, 0xa400000000000001},  // 10^30
+    {0xfc6f7c4045812296, 0x4d00000000000001},  // 10^31
+    {0x9dc5ada82b70b59d, 0xf020000000000001},  // 10^32
+    {0xc5371912364ce305, 0x6c28000000000001},  // 10^33
+    {0xf684df56c3e01bc6, 0xc732000000000001},  // 10^34
+    {0x9a130b963a6c115c, 0x3c7f400000000001},  // 10^35
+    {0xc097ce7bc90715b3, 0x4b9f100000000001},  // 10^36
+    {0xf0bdc21abb48db20, 0x1e86d40000000001},  // 10^37
+    {0x96769950b50d88f4, 0x1314448000000001},  // 10^38
+    {0xbc143fa4e250eb31, 0x17d955a000000001},  // 10^39
+    {0xeb194f8e1ae525fd, 0x5dcfab0800000001},  // 10^40
+    {0x92efd1b8d0cf37be, 0x5aa1cae500000001},  // 10^41
+    {0xb7abc627050305ad, 0xf14a3d9e40000001},  // 10^42
+    {0xe596b7b0c643c719, 0x6d9ccd05d0000001},  // 10^43
+    {0x8f7e32ce7bea5c6f, 0xe4820023a2000001},  // 10^44
+    {0xb35dbf821ae4f38b, 0xdda2802c8a800001},  // 10^45
+    {0xe0352f62a19e306e, 0xd50b2037ad200001},  // 10^46
+    {0x8c213d9da502de45, 0x4526f422cc340001},  // 10^47
+    {0xaf298d050e4395d6, 0x9670b12b7f410001},  // 10^48
+    {0xdaf3f04651d47b4c, 0x3c0cdd765f114001},  // 10^49
+    {0x88d8762bf324cd0f, 0xa5880a69fb6ac801},  // 10^50
+    {0xab0e93b6efee0053, 0x8eea0d047a457a01},  // 10^51
+    {0xd5d238a4abe98068, 0x72a4904598d6d881},  // 10^52
+    {0x85a36366eb71f041, 0x47a6da2b7f864751},  // 10^53
+    {0xa70c3c40a64e6c51, 0x999090b65f67d925},  // 10^54
+    {0xd0cf4b50cfe20765, 0xfff4b4e3f741cf6e},  // 10^55
+    {0x82818f1281ed449f, 0xbff8f10e7a8921a5},  // 10^56
+    {0xa321f2d7226895c7, 0xaff72d52192b6a0e},  // 10^57
+    {0xcbea6f8ceb02bb39, 0x9bf4f8a69f764491},  // 10^58
+    {0xfee50b7025c36a08, 0x02f236d04753d5b5},  // 10^59
+    {0x9f4f2726179a2245, 0x01d762422c946591},  // 10^60
+    {0xc722f0ef9d80aad6, 0x424d3ad2b7b97ef6},  // 10^61
+    {0xf8ebad2b84e0d58b, 0xd2e0898765a7deb3},  // 10^62
+    {0x9b934c3b330c8577, 0x63cc55f49f88eb30},  // 10^63
+    {0xc2781f49ffcfa6d5, 0x3cbf6b71c76b25fc},  // 10^64
+    {0xf316271c7fc3908a, 0x8bef464e3945ef7b},  // 10^65
+    {0x97edd871cfda3a56, 0x97758bf0e3cbb5ad},  // 10^66
+    {0xbde94e8e43d0c8ec, 0x3d52eeed1cbea318},  // 10^67
+    {0xed63a231d4c4fb27, 0x4ca7aaa863ee4bde},  // 10^68
+    {0x945e455f24fb1cf8, 0x8fe8caa93e74ef6b},  // 10^69
+    {0xb975d6b6ee39e436, 0xb3e2fd538e122b45},  // 10^70
+    {0xe7d34c64a9c85d44, 0x60dbbca87196b617},  // 10^71
+    {0x90e40fbeea1d3a4a, 0xbc8955e946fe31ce},  // 10^72
+    {0xb51d13aea4a488dd, 0x6babab6398bdbe42},  // 10^73
+    {0xe264589a4dcdab14, 0xc696963c7eed2dd2},  // 10^74
+    {0x8d7eb76070a08aec, 0xfc1e1de5cf543ca3},  // 10^75
+    {0xb0de65388cc8ada8, 0x3b25a55f43294bcc},  // 10^76
+    {0xdd15fe86affad912, 0x49ef0eb713f39ebf},  // 10^77
+    {0x8a2dbf142dfcc7ab, 0x6e3569326c784338},  // 10^78
+    {0xacb92ed9397bf996, 0x49c2c37f07965405},  // 10^79
+    {0xd7e77a8f87daf7fb, 0xdc33745ec97be907},  // 10^80
+};
+static_assert(std::size(kScales) == kLastScale - kFirstScale + 1);
+
+// floor(log2(10^e)) and floor(log10(2^e)) (or of 3/4 * 2^e), for the
+// exponents of doubles, by multiplying with fixed-point logarithms.
+constexpr int floor_log2_pow10(int e) { return (e * 1741647) >> 19; }
+constexpr int floor_log10_pow2(int e, bool three_quarters) {
+  return (e * 1262611 - (three_quarters ? 524031 : 0)) >> 22;
+}
+
+// floor(g * cp / 2^128), made odd when the product of the exact power of ten
+// with cp had a fraction.
+std::uint64_t round_to_odd(const std::uint64_t (&g)[2], std::uint64_t cp) {
+  const Wide low = Wide{g[1]} * cp;
+  const Wide high = Wide{g[0]} * cp + (low >> 64);
+  return static_cast<std::uint64_t>(high >> 64) | (static_cast<std::uint64_t>(high) > 1 ? 1 : 0);
+}
+
+// The shortest digits of a finite, positive double that read back to it
+// (trailing zeros taken off) and the power of ten of the last of them; among
+// several equally short, the nearest to the value, a tie to the even one.
+// False when the value lies outside the scales above.
+bool shortest_digits(double magnitude, std::uint64_t& digits, int& exponent) {
+  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const auto biased = static_cast<int>(bits >> 52);
+  std::uint64_t c = fraction;
+  int q = -1074;
+  if (biased != 0) {
+    c |= std::uint64_t{1} << 52;
+    q = biased - 1075;
+    // A whole number below 2^53 is its own shortest form.
+    if (q <= 0 && q > -53 && (c & ((std::uint64_t{1} << -q) - 1)) == 0) {
+      digits = c >> -q;
+      exponent = 0;
+      while (digits % 10 == 0) {
+        digits /= 10;
+        ++exponent;
+      }
+      return true;
+    }
+  }
+  const bool even = (c & 1) == 0;
+  // Just above a power of two the next double below lies half as far away.
+  const bool lower_closer = fraction == 0 && biased > 1;
+  const int k = floor_log10_pow2(q, lower_closer);
+  const int scale = -k;
+  if (scale < kFirstScale || scale > kLastScale) return false;
+  const auto& g = kScales[scale - kFirstScale];
+  const int h = q + floor_log2_pow10(scale) + 1;  // 1 .. 4
+  // The value and the ends of its interval, four times the double's units.
+  const std::uint64_t cb = c << 2;
+  const std::uint64_t cbl = cb - 2 + (lower_closer ? 1 : 0);
+  const std::uint64_t cbr = cb + 2;
+  const std::uint64_t vb = round_to_odd(g, cb << h);
+  const std::uint64_t vbl = round_to_odd(g, cbl << h);
+  const std::uint64_t vbr = round_to_odd(g, cbr << h);
+  // An end of the interval belongs to it when the double is even.
+  const std::uint64_t lower = vbl + (even ? 0 : 1);
+  const std::uint64_t upper = vbr - (even ? 0 : 1);
+
+  const std::uint64_t s = vb / 4;
+  bool found = false;
+  if (s >= 10) {
+    // One digit fewer, when exactly one of its two neighbours lies inside.
+    const std::uint64_t sp = s / 10;
+    const bool below_inside = lower <= 40 * sp;
+    const bool above_inside = 40 * sp + 40 <= upper;
+    if (below_inside != above_inside) {
+      digits = sp + (above_inside ? 1 : 0);
+      exponent = k + 1;
+      found = true;
+    }
+  }
+  if (!found) {
+    const bool below_inside = lower <= 4 * s;
+    const bool above_inside = 4 * s + 4 <= upper;
+    if (below_inside != above_inside) {
+      digits = s + (above_inside ? 1 : 0);
+    } else {
+      // Both inside: the nearer one, a tie to the even one.
+      const std::uint64_t middle = 4 * s + 2;
+      digits = s + ((vb > middle || (vb == middle && (s & 1) != 0)) ? 1 : 0);
+    }
+    exponent = k;
+  }
+  while (digits % 10 == 0) {
+    digits /= 10;
+    ++exponent;
+  }
+  return true;
 }
 
 void asterisks(std::string& line, int width) { line.append(static_cast<std::size_t>(width), '*'); }
@@ -416,6 +712,64 @@ void append_write_real(std::string& line, int width, int digits, double value) {
 }
 
 char* write_free_real(char* out, double value) {
+  // Of the fixed form and the exponent form of the shortest digits, the
+  // fixed form unless the exponent form is shorter, as the standard library
+  // writes a double. Large whole numbers, zero, and values beyond the scales
+  // of the shortest digits are left to the standard library's conversion.
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (std::isfinite(value) && value != 0.0 &&
+      shortest_digits(std::fabs(value), digits, exponent)) {
+    const int count = digit_count(digits);
+    const int decade = exponent + count - 1;  // of the first digit
+    if (decade < 15) {
+      char* p = out;
+      if (std::signbit(value)) *p++ = '-';
+      const int decade_digits = decade <= -100 ? 3 : 2;
+      const int exponent_length = (count > 1 ? count + 1 : count) + 2 + decade_digits;
+      const int fixed_length = decade >= 0 ? (count > decade + 1 ? count + 1 : decade + 1)
+                                           : count + 1 - decade;
+      if (fixed_length <= exponent_length) {
+        if (decade < 0) {
+          // 0.000ddd
+          *p++ = '0';
+          *p++ = '.';
+          std::memset(p, '0', static_cast<std::size_t>(-decade - 1));
+          p += -decade - 1;
+          write_digits(p, digits, count);
+          return p + count;
+        }
+        if (count <= decade + 1) {
+          // ddd000
+          write_digits(p, digits, count);
+          std::memset(p + count, '0', static_cast<std::size_t>(decade + 1 - count));
+          return p + decade + 1;
+        }
+        // dd.ddd
+        write_digits(p, digits / kPowersOfTen[static_cast<std::size_t>(count - decade - 1)],
+                     decade + 1);
+        p += decade + 1;
+        *p++ = '.';
+        write_digits(p, digits, count - decade - 1);
+        return p + count - decade - 1;
+      }
+      // d.dddE-xx
+      *p = static_cast<char>('0' + digits / kPowersOfTen[static_cast<std::size_t>(count - 1)]);
+      ++p;
+      if (count > 1) {
+        *p++ = '.';
+        write_digits(p, digits, count - 1);
+        p += count - 1;
+      }
+      *p++ = 'E';
+      *p++ = decade < 0 ? '-' : '+';
+      const int shown = decade < 0 ? -decade : decade;
+      if (shown >= 100) *p++ = static_cast<char>('0' + shown / 100);
+      *p++ = static_cast<char>('0' + shown / 10 % 10);
+      *p++ = static_cast<char>('0' + shown % 10);
+      return p;
+    }
+  }
   char* end = std::to_chars(out, out + kFreeRealRoom, value).ptr;
   // Upper-case exponent letter, as a Fortran-style free-format read expects.
   for (char* p = out; p != end; ++p) {

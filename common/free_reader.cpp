@@ -1,7 +1,9 @@
 #include "common/free_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 #include <system_error>
@@ -51,6 +53,62 @@ bool parse_integer(std::string_view s, int& out) {
   return true;
 }
 
+// Powers of ten that are exact doubles.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The common case of a real, read without building a copy for the general
+// conversion: at most 19 significant digits, an optional exponent of up to
+// four digits, the digits an exact integer and the power of ten an exact
+// double. Then one multiplication or division rounds once, to the nearest
+// double, as the general conversion does. False hands the value on to it,
+// also for every text that is not a well-formed real.
+bool parse_plain_real(std::string_view s, double& out) {
+  const char* p = s.data();
+  const char* const end = p + s.size();
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  std::uint64_t digits = 0;
+  int significant = 0;
+  int scale = 0;  // the power of ten of the last digit
+  bool any_digit = false;
+  for (; p != end && is_digit(*p); ++p) {
+    any_digit = true;
+    if (digits == 0 && *p == '0') continue;
+    if (++significant > 19) return false;
+    digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  }
+  if (p != end && *p == '.') {
+    for (++p; p != end && is_digit(*p); ++p) {
+      any_digit = true;
+      --scale;
+      if (digits == 0 && *p == '0') continue;
+      if (++significant > 19) return false;
+      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    }
+  }
+  if (!any_digit) return false;
+  if (p != end) {
+    if (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd') ++p;
+    bool exponent_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+    const char* const exponent_start = p;
+    int exponent = 0;
+    for (; p != end && is_digit(*p); ++p) exponent = exponent * 10 + (*p - '0');
+    if (p != end || p == exponent_start || p - exponent_start > 4) return false;
+    scale += exponent_negative ? -exponent : exponent;
+  }
+  double value = 0.0;
+  if (digits != 0) {
+    if (digits > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
+    const auto exact = static_cast<double>(digits);
+    value = scale < 0 ? exact / kExactPowersOfTen[-scale] : exact * kExactPowersOfTen[scale];
+  }
+  out = negative ? -value : value;
+  return true;
+}
+
 // A real value in the forms of the input file: an optional sign, digits with
 // an optional decimal point (at least one digit), and an optional exponent
 // introduced by E, e, D or d. The exponent letter may be left out when the
@@ -59,6 +117,7 @@ bool parse_integer(std::string_view s, int& out) {
 // forms are not numbers here. A value too large for double precision is
 // invalid; one too small becomes zero.
 bool parse_real(std::string_view s, double& out) {
+  if (parse_plain_real(s, out)) return true;
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
@@ -141,8 +200,7 @@ class FreeReader::Scanner {
     int line = 0;
   };
 
-  explicit Scanner(FreeReader& reader)
-      : reader_(reader), line_(reader.line_), text_(reader.text_) {
+  explicit Scanner(FreeReader& reader) : reader_(reader), text_(reader.text_) {
     take_line();
   }
 
@@ -174,7 +232,7 @@ class FreeReader::Scanner {
       return value();
     }
     int count = 0;
-    if (!parse_integer(std::string_view(line_).substr(start, star - start),
+    if (!parse_integer(line_.substr(start, star - start),
                        count) ||
         count == 0) {
       return malformed(start);
@@ -198,7 +256,8 @@ class FreeReader::Scanner {
   }
 
   void take_line() {
-    if (!reader_.next_line(line_)) reader_.throw_end_of_file();
+    if (!reader_.next_line()) reader_.throw_end_of_file();
+    line_ = reader_.line_;
     pos_ = 0;
   }
 
@@ -208,7 +267,7 @@ class FreeReader::Scanner {
     if (quote != '\'' && quote != '"') {
       const std::size_t start = pos_;
       while (pos_ < line_.size() && !ends_value(line_[pos_])) ++pos_;
-      return {Item::Kind::kValue, std::string_view(line_).substr(start, pos_ - start), false,
+      return {Item::Kind::kValue, line_.substr(start, pos_ - start), false,
               false, reader_.line_number()};
     }
     // Delimited text; a doubled delimiter stands for one. The text may go on
@@ -248,12 +307,12 @@ class FreeReader::Scanner {
   Item malformed(std::size_t start) {
     pos_ = start;
     while (pos_ < line_.size() && !ends_value(line_[pos_])) ++pos_;
-    return {Item::Kind::kValue, std::string_view(line_).substr(start, pos_ - start), false, true,
+    return {Item::Kind::kValue, line_.substr(start, pos_ - start), false, true,
             reader_.line_number()};
   }
 
   FreeReader& reader_;
-  std::string& line_;  // the reader's, kept with its room from read to read
+  std::string_view line_;  // the reader's current line
   std::string& text_;  // delimited text as read
   std::size_t pos_ = 0;
   bool after_comma_ = true;  // a comma first in the read is an empty value
@@ -266,27 +325,63 @@ FreeReader::FreeReader(std::istream& in) : in_(in) {}
 FreeReader::FreeReader(std::istream& in, std::string source)
     : in_(in), source_(std::move(source)) {}
 
+// Room the reader takes from the stream at a time; a longer line widens it.
+constexpr std::size_t kBlock = std::size_t{1} << 15;
+
+void FreeReader::refill() {
+  buffer_.erase(0, next_);
+  next_ = 0;
+  const std::size_t kept = buffer_.size();
+  // A line that fills most of the room doubles it, so that a long line is
+  // still read in a number of blocks that grows with its logarithm.
+  if (buffer_.capacity() < kept + kBlock / 2) {
+    buffer_.reserve(std::max(kBlock, 2 * buffer_.capacity()));
+  }
+  std::streambuf* stream = in_.rdbuf();
+  if (stream == nullptr || !in_.good()) {
+    stream_exhausted_ = true;
+    return;
+  }
+  buffer_.resize(buffer_.capacity());
+  const std::streamsize got =
+      stream->sgetn(buffer_.data() + kept, static_cast<std::streamsize>(buffer_.size() - kept));
+  buffer_.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+  if (got <= 0) {
+    stream_exhausted_ = true;
+    in_.setstate(std::ios::eofbit);
+  }
+}
+
 // A line ends at a line feed, a carriage return followed by a line feed, or a
 // carriage return alone: a file written with classic Mac line ends reads as
 // lines, not as one line holding the whole file.
-bool FreeReader::next_line(std::string& line) {
-  line.clear();
-  std::streambuf* buffer = in_.rdbuf();
-  if (buffer == nullptr || !in_.good()) return false;
-  using traits = std::streambuf::traits_type;
-  int c = buffer->sbumpc();
-  if (traits::eq_int_type(c, traits::eof())) {
-    in_.setstate(std::ios::eofbit);
-    return false;
+bool FreeReader::next_line() {
+  for (;;) {
+    const char* const start = buffer_.data() + next_;
+    const char* const end = buffer_.data() + buffer_.size();
+    const auto length = static_cast<std::size_t>(end - start);
+    const char* stop = static_cast<const char*>(std::memchr(start, '\n', length));
+    // A carriage return ends the line where it comes before any line feed.
+    const char* const cr = static_cast<const char*>(
+        std::memchr(start, '\r', static_cast<std::size_t>((stop ? stop : end) - start)));
+    if (cr != nullptr) stop = cr;
+    // A carriage return last in the buffer may have its line feed in the next block.
+    if (stop != nullptr && !(*stop == '\r' && stop + 1 == end && !stream_exhausted_)) {
+      line_ = std::string_view(start, static_cast<std::size_t>(stop - start));
+      next_ = static_cast<std::size_t>(stop - buffer_.data()) + 1;
+      if (*stop == '\r' && next_ < buffer_.size() && buffer_[next_] == '\n') ++next_;
+      ++line_number_;
+      return true;
+    }
+    if (stream_exhausted_) {
+      if (length == 0) return false;
+      line_ = std::string_view(start, length);  // the last line has no line ending
+      next_ = buffer_.size();
+      ++line_number_;
+      return true;
+    }
+    refill();
   }
-  while (!traits::eq_int_type(c, traits::eof()) && c != '\n' && c != '\r') {
-    line.push_back(traits::to_char_type(c));
-    c = buffer->sbumpc();
-  }
-  if (c == '\r' && buffer->sgetc() == '\n') buffer->sbumpc();
-  if (traits::eq_int_type(c, traits::eof())) in_.setstate(std::ios::eofbit);
-  ++line_number_;
-  return true;
 }
 
 void FreeReader::throw_end_of_file() const {
@@ -295,8 +390,8 @@ void FreeReader::throw_end_of_file() const {
 }
 
 std::string FreeReader::read_title(std::size_t columns) {
-  std::string line;
-  if (!next_line(line)) throw_end_of_file();
+  if (!next_line()) throw_end_of_file();
+  std::string line(line_);
   // Editors may open the file with a byte-order mark; it is no part of the title.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
   if (line_number_ == 1 && line.starts_with(kByteOrderMark)) line.erase(0, kByteOrderMark.size());

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace lumbor::common {
@@ -44,16 +45,25 @@ class FreeReader {
   // Walks the values of one read operation, line by line (free_reader.cpp).
   class Scanner;
 
-  // Takes the next line of the file without its line ending; false at the end.
-  bool next_line(std::string& line);
+  // Makes the next line of the file, without its line ending, the current
+  // line; false at the end of the file.
+  bool next_line();
+  // Moves the unread rest of the text to the front of the buffer and fills the
+  // room behind it from the stream.
+  void refill();
   // The error for the end of the file where more data are expected.
   [[noreturn]] void throw_end_of_file() const;
 
   std::istream& in_;
   std::string source_;  // empty for the input data file
-  // The line being read and the delimited text being taken from it, kept with
-  // their room from read to read.
-  std::string line_;
+  // The text taken from the stream in large blocks, rather than a character at
+  // a time: the current line is a view into it, valid until the next line is
+  // taken. The buffer keeps its room from read to read.
+  std::string buffer_;
+  std::size_t next_ = 0;         // start of the next line in the buffer
+  bool stream_exhausted_ = false;
+  std::string_view line_;
+  // The delimited text being taken from the lines, kept with its room.
   std::string text_;
   int line_number_ = 0;
 };

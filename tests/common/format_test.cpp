@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -380,6 +381,77 @@ TEST(FormatDigits, FixedAndExponentFormsRoundLikeTheCorrectlyRoundedConversion) 
                   reference.substr(0, 1) + reference.substr(2, static_cast<std::size_t>(d - 1)))
             << "E60." << d << " of " << x;
       }
+    }
+  }
+}
+
+// The shortest form as the standard library's conversion writes a double
+// (its exponent letter in upper case), over every kind of double: random bit
+// patterns of every magnitude, decimals of few digits (where the fixed and the
+// exponent form are nearly as long), whole numbers up to and beyond 2^53,
+// powers of two (whose lower neighbour lies half as far) and the doubles
+// beside them, and the extremes.
+std::string reference_free_real(double x) {
+  char buffer[64];
+  char* end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
+  for (char* p = buffer; p != end; ++p) {
+    if (*p == 'e') *p = 'E';
+  }
+  return std::string(buffer, end);
+}
+
+std::vector<double> shortest_form_samples() {
+  std::vector<double> values;
+  std::mt19937_64 random(1607);
+  for (int i = 0; i < 200000; ++i) {
+    const double x = std::bit_cast<double>(random());
+    if (std::isfinite(x)) values.push_back(x);
+  }
+  // Doubles of the magnitudes a report holds, their bits at random.
+  std::uniform_int_distribution<std::uint64_t> middle(std::bit_cast<std::uint64_t>(1e-12),
+                                                       std::bit_cast<std::uint64_t>(1e16));
+  for (int i = 0; i < 200000; ++i) values.push_back(std::bit_cast<double>(middle(random)));
+  std::uniform_int_distribution<int> digit_count(1, 17);
+  std::uniform_int_distribution<int> decade(-25, 25);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text;
+    const int n = digit_count(random);
+    for (int d = 0; d < n; ++d) text += static_cast<char>('0' + (d == 0 ? 1 + random() % 9 : random() % 10));
+    text += "e" + std::to_string(decade(random) - n);
+    values.push_back(std::strtod(text.c_str(), nullptr));
+  }
+  for (std::int64_t n = 1; n < (std::int64_t{1} << 62); n = n * 3 + 1) {
+    values.push_back(static_cast<double>(n));
+    values.push_back(static_cast<double>(n * 10));
+  }
+  for (int e = -1074; e <= 1023; ++e) {
+    const double p = std::ldexp(1.0, e);
+    values.push_back(p);
+    values.push_back(std::nextafter(p, 0.0));
+    values.push_back(std::nextafter(p, kInf));
+  }
+  for (int e = -30; e <= 30; ++e) {
+    for (const double m : {1.0, 1.5, 2.5, 9.5, 1.25, 3.0}) values.push_back(m * std::pow(10.0, e));
+  }
+  values.push_back(std::numeric_limits<double>::max());
+  values.push_back(std::numeric_limits<double>::min());
+  values.push_back(std::numeric_limits<double>::denorm_min());
+  values.push_back(9007199254740992.0);
+  values.push_back(9007199254740994.0);
+  values.push_back(123456789012345.6);
+  values.push_back(999999999999999.9);
+  // 10^23 lies halfway between two doubles: the even one reads back from "1e23".
+  values.push_back(1e23);
+  values.push_back(std::nextafter(1e23, 0.0));
+  values.push_back(std::nextafter(1e23, kInf));
+  return values;
+}
+
+TEST(FormatDigits, ShortestFormMatchesTheStandardConversion) {
+  for (const double x : shortest_form_samples()) {
+    for (const double v : {x, -x}) {
+      ASSERT_EQ(format_free_real(v), reference_free_real(v))
+          << "bits " << std::bit_cast<std::uint64_t>(v);
     }
   }
 }

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -171,15 +176,55 @@ void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
 
 class FreeReaderRead : public testing::TestWithParam<ReadCase> {};
 
+// A stream that hands out its text a few bytes at a time, as a pipe may:
+// every line end, a carriage return and its line feed among them, then falls
+// between two blocks the reader takes.
+class TrickleBuffer : public std::streambuf {
+ public:
+  TrickleBuffer(std::string text, std::size_t piece) : text_(std::move(text)), piece_(piece) {}
+
+ protected:
+  int_type underflow() override {
+    if (pos_ == text_.size()) return traits_type::eof();
+    current_ = text_[pos_];
+    setg(&current_, &current_, &current_ + 1);
+    ++pos_;
+    return traits_type::to_int_type(current_);
+  }
+  std::streamsize xsgetn(char* out, std::streamsize n) override {
+    if (gptr() != egptr()) {  // a byte taken by underflow and not yet handed out
+      *out = *gptr();
+      gbump(1);
+      return 1;
+    }
+    const std::size_t count =
+        std::min({static_cast<std::size_t>(n), piece_, text_.size() - pos_});
+    text_.copy(out, count, pos_);
+    pos_ += count;
+    return static_cast<std::streamsize>(count);
+  }
+
+ private:
+  std::string text_;
+  std::size_t piece_;
+  std::size_t pos_ = 0;
+  char current_ = 0;
+};
+
 TEST_P(FreeReaderRead, FillsFields) {
   const ReadCase& c = GetParam();
-  std::istringstream in(c.text);
-  FreeReader reader(in);
-  for (std::size_t r = 0; r < c.reads.size(); ++r) {
-    SCOPED_TRACE("read " + std::to_string(r + 1));
-    expect_values(c.reads[r], read_like(reader, c.reads[r]));
+  for (const std::size_t piece : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}}) {
+    SCOPED_TRACE(piece == 0 ? std::string("whole text") : std::to_string(piece) + " bytes a time");
+    std::istringstream whole(c.text);
+    TrickleBuffer trickle(c.text, piece);
+    std::istream trickled(&trickle);
+    FreeReader reader(piece == 0 ? static_cast<std::istream&>(whole) : trickled);
+    for (std::size_t r = 0; r < c.reads.size(); ++r) {
+      SCOPED_TRACE("read " + std::to_string(r + 1));
+      expect_values(c.reads[r], read_like(reader, c.reads[r]));
+    }
+    EXPECT_EQ(c.last_line, reader.line_number());
   }
-  EXPECT_EQ(c.last_line, reader.line_number());
 }
 
 INSTANTIATE_TEST_SUITE_P(FreeReader, FreeReaderRead,
@@ -394,6 +439,53 @@ TEST(FreeReader, LargeFilesReadInOnePass) {
   EXPECT_EQ(1, first);
   EXPECT_EQ(7, next);
   EXPECT_EQ(kCount + 2, reader.line_number());
+}
+
+// Reals as the input writes them are read to the nearest double, as the
+// C library's conversion reads them: every digit count up to 20, the point
+// anywhere, E, D and sign-only exponents, leading and trailing zeros.
+TEST(FreeReader, RealsAreReadToTheNearestDouble) {
+  std::mt19937_64 random(3333);
+  std::vector<std::string> texts = {"0.1", "0.3", "123456789012345678", "9007199254740993",
+                                    "1.7976931348623157E308", "2.2250738585072014D-308",
+                                    "4.9406564584124654E-324", "1e23", "8.5", "0.000000000000000000001234",
+                                    "00012.5000", "1234567890123456789012.5", "5-324", "1.5+22"};
+  for (int i = 0; i < 20000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 20);
+    std::string mantissa;
+    for (int d = 0; d < digits; ++d) mantissa += static_cast<char>('0' + random() % 10);
+    mantissa.insert(random() % (mantissa.size() + 1), ".");
+    const int exponent = static_cast<int>(random() % 61) - 30;
+    const char* const letters[] = {"E", "e", "D", "d", ""};
+    const char* letter = letters[random() % 5];
+    std::string text = (random() % 2 == 0 ? "-" : "") + mantissa;
+    if (random() % 4 != 0) {
+      text += letter;
+      text += exponent < 0 ? "-" : (*letter == '\0' || random() % 2 == 0 ? "+" : "");
+      text += std::to_string(exponent < 0 ? -exponent : exponent);
+    }
+    texts.push_back(text);
+  }
+  std::string file;
+  for (const std::string& t : texts) file += t + "\n";
+  std::istringstream in(file);
+  FreeReader reader(in);
+  for (const std::string& text : texts) {
+    double value = 0.0;
+    reader.read(value);
+    // The C library's form: an E before the exponent.
+    std::string c_form = text;
+    for (char& ch : c_form) {
+      if (ch == 'D' || ch == 'd') ch = 'E';
+    }
+    const std::size_t sign = c_form.find_first_of("+-", 1);
+    if (sign != std::string::npos && c_form[sign - 1] != 'E' && c_form[sign - 1] != 'e') {
+      c_form.insert(sign, "E");
+    }
+    const double expected = std::strtod(c_form.c_str(), nullptr);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+        << text << " read as " << value << ", the nearest double is " << expected;
+  }
 }
 
 // Records of numbers, as p-y curve points are given, are taken apart in the
