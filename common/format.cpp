@@ -41,6 +41,13 @@ constexpr auto kPowersOfTen = [] {
   return p;
 }();
 
+// floor(log2(10^e)) and floor(log10(2^e)) (or of 3/4 * 2^e), for the
+// exponents of doubles, by multiplying with fixed-point logarithms.
+constexpr int floor_log2_pow10(int e) { return (e * 1741647) >> 19; }
+constexpr int floor_log10_pow2(int e, bool three_quarters) {
+  return (e * 1262611 - (three_quarters ? 524031 : 0)) >> 22;
+}
+
 // The digits of 0 .. 99, two characters each.
 constexpr auto kDigitPairs = [] {
   std::array<char, 200> pairs{};
@@ -51,29 +58,32 @@ constexpr auto kDigitPairs = [] {
   return pairs;
 }();
 
-// Writes the last `count` (at most 8) digits of `digits` so that they end at
-// `end`, two at a time.
-void write_short_digits(char* end, std::uint32_t digits, int count) {
-  for (; count >= 2; count -= 2) {
-    const std::uint32_t pair = digits % 100;
-    digits /= 100;
-    end -= 2;
-    std::memcpy(end, &kDigitPairs[2 * pair], 2);
-  }
-  if (count == 1) end[-1] = static_cast<char>('0' + digits % 10);
+// Writes the eight digits of `digits` (below 10^8) at `out`.
+void write_eight_digits(char* out, std::uint32_t digits) {
+  const std::uint32_t high = digits / 10000;
+  const std::uint32_t low = digits % 10000;
+  std::memcpy(out, &kDigitPairs[2 * (high / 100)], 2);
+  std::memcpy(out + 2, &kDigitPairs[2 * (high % 100)], 2);
+  std::memcpy(out + 4, &kDigitPairs[2 * (low / 100)], 2);
+  std::memcpy(out + 6, &kDigitPairs[2 * (low % 100)], 2);
 }
 
-// Writes the last `count` (at most 20) digits of `digits` at `out`, in groups
-// of eight that do not wait for each other.
+// Writes `digits`, which has at most `count` (at most 20) digits, as `count`
+// digits at `out`: eight at a time from the end, then two at a time.
 void write_digits(char* out, std::uint64_t digits, int count) {
   char* end = out + count;
-  while (count > 8) {
-    write_short_digits(end, static_cast<std::uint32_t>(digits % 100000000), 8);
-    digits /= 100000000;
+  for (; count >= 8; count -= 8) {
     end -= 8;
-    count -= 8;
+    write_eight_digits(end, static_cast<std::uint32_t>(digits % 100000000));
+    digits /= 100000000;
   }
-  write_short_digits(end, static_cast<std::uint32_t>(digits % 100000000), count);
+  auto rest = static_cast<std::uint32_t>(digits);
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * (rest % 100)], 2);
+    rest /= 100;
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + rest);
 }
 
 // The number of decimal digits of `digits` (1 for zero).
@@ -113,12 +123,12 @@ bool quick_scaled_integer(double magnitude, int power, std::uint64_t& out) {
   const double scaled = power >= 0 ? magnitude * kDecades[static_cast<std::size_t>(power)]
                                    : magnitude / kDecades[static_cast<std::size_t>(-power)];
   if (!(scaled < 0x1p52)) return false;
-  const double whole = std::floor(scaled);
-  const double fraction = scaled - whole;  // exact
+  const auto whole = static_cast<std::uint64_t>(scaled);  // the floor: scaled >= 0
+  const double fraction = scaled - static_cast<double>(whole);  // exact
   // Twice the largest rounding error of `scaled`.
   const double doubt = scaled * 0x1p-52;
   if (std::fabs(fraction - 0.5) <= doubt) return false;
-  out = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  out = whole + (fraction > 0.5 ? 1 : 0);
   return true;
 }
 
@@ -197,7 +207,7 @@ bool exact_significant_digits(double magnitude, int significant, char* digits, i
   // 2^e2 <= magnitude < 2^(e2+1) puts the decimal exponent at this estimate or
   // one above it; rounding up to the next decade also moves it one up. The
   // estimate never lies above the decade of the value.
-  int k = static_cast<int>(std::floor((biased - 1023) * 0.30102999566398120));
+  int k = floor_log10_pow2(biased - 1023, false);
   // The decade boundary inside the binary one, when it lies below the value.
   if (k + 1 >= 0 && k + 1 <= kExactDecades &&
       magnitude >= kDecades[static_cast<std::size_t>(k + 1)]) {
@@ -205,7 +215,10 @@ bool exact_significant_digits(double magnitude, int significant, char* digits, i
   }
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::uint64_t scaled = 0;
-    if (!scaled_integer(magnitude, significant - 1 - k, scaled)) return false;
+    if (!quick_scaled_integer(magnitude, significant - 1 - k, scaled) &&
+        !scaled_integer(magnitude, significant - 1 - k, scaled)) {
+      return false;
+    }
     if (scaled >= kPowersOfTen[static_cast<std::size_t>(significant)]) {
       ++k;
     } else if (scaled < kPowersOfTen[static_cast<std::size_t>(significant - 1)]) {
@@ -360,13 +373,6 @@ constexpr std::uint64_t kScales[][2] = {
     {0xd7e77a8f87daf7fb, 0xdc33745ec97be907},  // 10^80
 };
 static_assert(std::size(kScales) == kLastScale - kFirstScale + 1);
-
-// floor(log2(10^e)) and floor(log10(2^e)) (or of 3/4 * 2^e), for the
-// exponents of doubles, by multiplying with fixed-point logarithms.
-constexpr int floor_log2_pow10(int e) { return (e * 1741647) >> 19; }
-constexpr int floor_log10_pow2(int e, bool three_quarters) {
-  return (e * 1262611 - (three_quarters ? 524031 : 0)) >> 22;
-}
 
 // floor(g * cp / 2^128), made odd when the product of the exact power of ten
 // with cp had a fraction.
@@ -750,7 +756,8 @@ char* write_free_real(char* out, double value) {
                      decade + 1);
         p += decade + 1;
         *p++ = '.';
-        write_digits(p, digits, count - decade - 1);
+        write_digits(p, digits % kPowersOfTen[static_cast<std::size_t>(count - decade - 1)],
+                     count - decade - 1);
         return p + count - decade - 1;
       }
       // d.dddE-xx
@@ -758,7 +765,7 @@ char* write_free_real(char* out, double value) {
       ++p;
       if (count > 1) {
         *p++ = '.';
-        write_digits(p, digits, count - 1);
+        write_digits(p, digits % kPowersOfTen[static_cast<std::size_t>(count - 1)], count - 1);
         p += count - 1;
       }
       *p++ = 'E';
