@@ -10,6 +10,20 @@ namespace {
 // Room a report line takes without growing the buffer.
 constexpr std::size_t kLineRoom = 256;
 
+// Hands `count` characters to the stream's buffer, as ostream::write does but
+// without its set-up for every line: a stream that has failed takes nothing
+// more, and one that cannot take all of them is marked bad.
+void put(std::ostream& os, const char* text, std::size_t count) {
+  if (!os.good()) return;
+  if (std::ostream* tied = os.tie()) tied->flush();
+  const auto length = static_cast<std::streamsize>(count);
+  if (os.rdbuf()->sputn(text, length) != length) {
+    os.setstate(std::ios::badbit);
+  } else if ((os.flags() & std::ios::unitbuf) != 0) {
+    os.flush();
+  }
+}
+
 }  // namespace
 
 ReportWriter::ReportWriter(std::ostream& os) : os_(&os) { line_.reserve(kLineRoom); }
@@ -17,7 +31,7 @@ ReportWriter::ReportWriter(std::ostream& os) : os_(&os) { line_.reserve(kLineRoo
 ReportWriter::~ReportWriter() { write_pending(); }
 
 void ReportWriter::hand_over() {
-  os_->write(line_.data(), static_cast<std::streamsize>(line_.size()));
+  put(*os_, line_.data(), line_.size());
   line_.clear();
 }
 
@@ -95,7 +109,7 @@ char* FreeLine::room_for_value() {
   // A value takes its blank and at most kFreeRealRoom characters; the line's
   // end takes one more.
   if (length_ + 1 + kFreeRealRoom + 1 > kRoom) {
-    os_->write(line_, static_cast<std::streamsize>(length_));
+    put(*os_, line_, length_);
     length_ = 0;
   }
   line_[length_++] = ' ';
@@ -113,7 +127,7 @@ FreeLine& FreeLine::real(double x) {
 }
 void FreeLine::end() {
   line_[length_++] = '\n';
-  os_->write(line_, static_cast<std::streamsize>(length_));
+  put(*os_, line_, length_);
   length_ = 0;
 }
 

@@ -147,6 +147,9 @@ void read_user_curves_only(common::FreeReader& reader, common::ReportWriter& rep
   }
   common::FreeLine(plot).integer(control.IUNIT).integer(control.NPYU).end();
   curves.table.clear();
+  // The table takes its room once: grown curve by curve it would be copied
+  // into new memory seven times.
+  curves.table.reserve(static_cast<std::size_t>(control.NPYU));
   CurveHeader header;
   std::vector<double> y, p;
   int previous = 0;
