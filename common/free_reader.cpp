@@ -59,7 +59,7 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 // The common case of a real, read without building a copy for the general
-// conversion: at most 19 significant digits, an optional exponent of up to
+// conversion: at most 19 digits, an optional exponent of up to
 // four digits, the digits an exact integer and the power of ten an exact
 // double. Then one multiplication or division rounds once, to the nearest
 // double, as the general conversion does. False hands the value on to it,
@@ -69,26 +69,19 @@ bool parse_plain_real(std::string_view s, double& out) {
   const char* const end = p + s.size();
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  // Up to 19 digits, leading zeros among them, fit in 64 bits.
   std::uint64_t digits = 0;
-  int significant = 0;
+  const char* const integer_start = p;
+  for (; p != end && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  auto count = p - integer_start;
   int scale = 0;  // the power of ten of the last digit
-  bool any_digit = false;
-  for (; p != end && is_digit(*p); ++p) {
-    any_digit = true;
-    if (digits == 0 && *p == '0') continue;
-    if (++significant > 19) return false;
-    digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-  }
   if (p != end && *p == '.') {
-    for (++p; p != end && is_digit(*p); ++p) {
-      any_digit = true;
-      --scale;
-      if (digits == 0 && *p == '0') continue;
-      if (++significant > 19) return false;
-      digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
-    }
+    const char* const fraction_start = ++p;
+    for (; p != end && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    scale = -static_cast<int>(p - fraction_start);
+    count += p - fraction_start;
   }
-  if (!any_digit) return false;
+  if (count == 0 || count > 19) return false;
   if (p != end) {
     if (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd') ++p;
     bool exponent_negative = false;
@@ -202,6 +195,33 @@ class FreeReader::Scanner {
 
   explicit Scanner(FreeReader& reader) : reader_(reader), text_(reader.text_) {
     take_line();
+  }
+
+  // The common read of numbers written one after another on the first line,
+  // separated by blanks alone: taken in one pass over the line. False when
+  // the line holds fewer values than the fields, or any value needs the
+  // general rules (text, commas, repeats, a slash) or is not a number of its
+  // field's type; the read then starts over with next(), which fills the same
+  // fields with the same values or reports the same error.
+  bool plain_numbers(std::initializer_list<Field> fields) {
+    std::size_t pos = 0;
+    const std::size_t size = line_.size();
+    for (const Field& field : fields) {
+      while (pos < size && is_blank(line_[pos])) ++pos;
+      // A comma, slash, asterisk or quote in the token makes it no number.
+      const std::size_t start = pos;
+      while (pos < size && !is_blank(line_[pos])) ++pos;
+      if (pos == start) return false;
+      const std::string_view token = line_.substr(start, pos - start);
+      if (int* const* int_target = std::get_if<int*>(&field)) {
+        if (!parse_integer(token, **int_target)) return false;
+      } else if (double* const* real_target = std::get_if<double*>(&field)) {
+        if (!parse_real(token, **real_target)) return false;
+      } else {
+        return false;
+      }
+    }
+    return true;
   }
 
   Item next() {
@@ -406,6 +426,7 @@ std::string FreeReader::read_title(std::size_t columns) {
 
 void FreeReader::read_fields(std::initializer_list<Field> fields) {
   Scanner scanner(*this);  // the read begins on a new line, even with no fields
+  if (scanner.plain_numbers(fields)) return;
   for (const Field& field : fields) {
     const Scanner::Item item = scanner.next();
     if (item.kind == Scanner::Item::Kind::kSlash) return;

@@ -61,10 +61,12 @@ bool Run::open_files() {
       return cannot(std::string("NAMES.dat holds no name for the ") + roles[i]);
     }
   }
-  file_buffers_ = std::make_unique_for_overwrite<char[]>(4 * kFileBuffer);
-  std::filebuf* buffered[] = {input_file_.rdbuf(), report_file_.rdbuf(), plot_file_.rdbuf(),
-                              log_file_.rdbuf()};
-  for (std::size_t i = 0; i < 4; ++i) {
+  // The reader takes the input in large blocks of its own: the input file
+  // needs no buffer besides.
+  input_file_.rdbuf()->pubsetbuf(nullptr, 0);
+  file_buffers_ = std::make_unique_for_overwrite<char[]>(3 * kFileBuffer);
+  std::filebuf* buffered[] = {report_file_.rdbuf(), plot_file_.rdbuf(), log_file_.rdbuf()};
+  for (std::size_t i = 0; i < 3; ++i) {
     buffered[i]->pubsetbuf(file_buffers_.get() + i * kFileBuffer,
                            static_cast<std::streamsize>(kFileBuffer));
   }
