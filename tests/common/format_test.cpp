@@ -422,7 +422,7 @@ std::vector<double> shortest_form_samples() {
   }
   for (std::int64_t n = 1; n < (std::int64_t{1} << 62); n = n * 3 + 1) {
     values.push_back(static_cast<double>(n));
-    values.push_back(static_cast<double>(n * 10));
+    values.push_back(static_cast<double>(n) * 10.0);
   }
   for (int e = -1074; e <= 1023; ++e) {
     const double p = std::ldexp(1.0, e);
