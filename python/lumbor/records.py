@@ -75,12 +75,12 @@ class _Kind:
     """The layout of one read operation: its fields in order, each an integer
     (i), a real (r) or a text (t), and the values the engine starts from."""
 
-    def __init__(self, name: str, spec: str, defaults: dict | None = None):
+    def __init__(self, name: str, layout: str, defaults: dict | None = None):
         self.name = name
         self.fields: tuple[str, ...] = ()
         self.types: tuple[str, ...] = ()
         names, types = [], []
-        for item in spec.split():
+        for item in layout.split():
             t, _, n = item.partition(":")
             names.append(n.upper())
             types.append(t)

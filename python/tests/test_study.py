@@ -2,11 +2,12 @@
 run on a local Dask cluster, tabulated and charted."""
 
 import csv
-import importlib.util
 import json
 import os
 import pathlib
+import runpy
 import subprocess
+import types
 
 import pytest
 
@@ -21,10 +22,7 @@ if not hasattr(lumbor, "batch"):
 
 
 def load_study():
-    spec = importlib.util.spec_from_file_location("tied_wall_study", SCRIPT)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
-    return module
+    return types.SimpleNamespace(**runpy.run_path(str(SCRIPT)))
 
 
 SMALL = ["--embedments", "10,20", "--prestresses", "0,40000", "--samples", "3"]
