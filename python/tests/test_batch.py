@@ -78,18 +78,20 @@ class Record:
 
 def mixed_inputs():
     """Inputs of every kind, one malformed among them."""
-    return [VARIANTS[10], MALFORMED, TIED, Record(VARIANTS[20]), VARIANTS[30].encode()]
+    from lumbor import records
+    return [VARIANTS[10], MALFORMED, TIED, Record(VARIANTS[20]), VARIANTS[30].encode(),
+            records.parse(VARIANTS[40])]
 
 
 def test_malformed_input_gives_its_message_while_the_others_run(one_by_one, dask_client):
     alone = lumbor.run(MALFORMED)
     assert not alone.ok and "INVALID INTEGER 'x' AT LINE 2" in alone.error
     file_run = lumbor.run_file(TIED, source_date_epoch=EPOCH)
-    expected = [one_by_one[10], alone, file_run, one_by_one[20], one_by_one[30]]
+    expected = [one_by_one[10], alone, file_run, one_by_one[20], one_by_one[30], one_by_one[40]]
     for results in (lumbor.batch(mixed_inputs(), workers=3, source_date_epoch=EPOCH),
                     lumbor.batch(mixed_inputs(), client=dask_client, chunk_size=2,
                                  source_date_epoch=EPOCH)):
-        assert [r.ok for r in results] == [True, False, True, True, True]
+        assert [r.ok for r in results] == [True, False, True, True, True, True]
         assert results[1].error == alone.error
         # The file keeps its name in the report, as when run alone.
         assert results[2].name == str(TIED)
