@@ -23,6 +23,7 @@
 #include "host/batch_summary.h"
 #include "host/results_json.h"
 #include "host/run_summary.h"
+#include "python/record_bytes.h"
 
 namespace py = pybind11;
 
@@ -32,31 +33,9 @@ namespace {
 using engine::ProblemKind;
 using engine::ProblemRecord;
 using engine::ResultMessage;
-using engine::RunEnd;
 using engine::RunRecord;
 
 // ---- names shared with the JSON document ---------------------------------------------
-
-constexpr RunEnd kRunEnds[] = {RunEnd::Finished,  RunEnd::InputError, RunEnd::NegativeCount,
-                               RunEnd::Stopped,   RunEnd::NotStarted, RunEnd::WriteFailed,
-                               RunEnd::Unexpected};
-constexpr common::Outcome kOutcomes[] = {
-    common::Outcome::NoIteration,    common::Outcome::Closed,          common::Outcome::LimitClosed,
-    common::Outcome::LimitNotClosed, common::Outcome::DeflectionLimit, common::Outcome::NotFinite};
-
-RunEnd run_end_of(const std::string& name) {
-  for (const RunEnd end : kRunEnds) {
-    if (host::run_end_name(end) == name) return end;
-  }
-  throw py::value_error("unknown run end \"" + name + "\"");
-}
-
-common::Outcome outcome_of(const std::string& name) {
-  for (const common::Outcome outcome : kOutcomes) {
-    if (host::outcome_name(outcome) == name) return outcome;
-  }
-  throw py::value_error("unknown problem outcome \"" + name + "\"");
-}
 
 const char* kind_name(ProblemKind kind) {
   switch (kind) {
@@ -70,13 +49,6 @@ const char* kind_name(ProblemKind kind) {
   return "single";
 }
 
-ProblemKind kind_of(const std::string& name) {
-  for (const ProblemKind kind : {ProblemKind::Single, ProblemKind::Stage, ProblemKind::LongTerm}) {
-    if (name == kind_name(kind)) return kind;
-  }
-  throw py::value_error("unknown problem kind \"" + name + "\"");
-}
-
 const char* message_kind_name(ResultMessage::Kind kind) {
   switch (kind) {
     case ResultMessage::Kind::Warning:
@@ -87,14 +59,6 @@ const char* message_kind_name(ResultMessage::Kind kind) {
       return "stop";
   }
   return "error";
-}
-
-ResultMessage::Kind message_kind_of(const std::string& name) {
-  for (const auto kind :
-       {ResultMessage::Kind::Warning, ResultMessage::Kind::Error, ResultMessage::Kind::Stop}) {
-    if (name == message_kind_name(kind)) return kind;
-  }
-  throw py::value_error("unknown message kind \"" + name + "\"");
 }
 
 // Texts that come from the input data file (titles, messages, the report) are
@@ -235,27 +199,6 @@ py::object extreme(const ProblemRecord& p, double common::StationResult::*member
   return d;
 }
 
-// What the JSON document does not show but a record rebuilt from the plain data
-// needs exactly: lengths held inside (a depth shown in feet does not convert
-// back to the same inches), the load per increment, the continuation flags.
-py::dict internal_values(const ProblemRecord& p) {
-  py::dict d;
-  d["XEXC"] = p.XEXC;
-  d["DWTB"] = p.DWTB ? py::object(py::float_(*p.DWTB)) : py::object(py::none());
-  d["DWTE"] = p.DWTE ? py::object(py::float_(*p.DWTE)) : py::object(py::none());
-  d["outcome"] = host::outcome_name(p.outcome);
-  d["beyond_limit"] = p.beyond_limit;
-  d["station_X"] = column(p.stations, [](const common::StationResult& r) { return r.X; });
-  d["restraint_X"] = column(p.restraints, [](const solver::RestraintResult& r) { return r.X; });
-  d["reaction_X"] = column(p.reactions, [](const solver::NodeReaction& r) { return r.X; });
-  d["pressure_depth"] =
-      column(p.pressure.records, [](const common::PressureRecord& r) { return r.depth; });
-  d["pressure_net"] =
-      column(p.pressure.records, [](const common::PressureRecord& r) { return r.net; });
-  d["curve_CONTD"] = int_column(p.curves, [](const common::PyCurve& c) { return c.CONTD; });
-  return d;
-}
-
 py::dict problem_dict(const ProblemRecord& p) {
   py::dict d;
   d["number"] = p.number;
@@ -340,7 +283,6 @@ py::dict problem_dict(const ProblemRecord& p) {
   extremes["moment"] = extreme(p, &common::StationResult::M);
   extremes["shear"] = extreme(p, &common::StationResult::V);
   d["extremes"] = extremes;
-  d["_internal"] = internal_values(p);
   return d;
 }
 
@@ -369,193 +311,6 @@ py::object envelopes_dict(const RunRecord& record) {
   d["moment"] = envelope_column(env->rows, &R::M);
   d["shear"] = envelope_column(env->rows, &R::V);
   return d;
-}
-
-// ---- Python to record ----------------------------------------------------------------
-
-// A NumPy array (or any sequence of numbers) as doubles, checked against the
-// length its table must have.
-std::vector<double> doubles(const py::handle& values, std::size_t expected, const char* what) {
-  const Array a = Array::ensure(values);
-  if (!a || a.ndim() != 1) {
-    throw py::value_error(std::string("the column ") + what + " is not a list of numbers");
-  }
-  const auto n = static_cast<std::size_t>(a.size());
-  if (expected != static_cast<std::size_t>(-1) && n != expected) {
-    throw py::value_error(std::string("the column ") + what + " holds " + std::to_string(n) +
-                          " values where its table has " + std::to_string(expected));
-  }
-  std::vector<double> v(n);
-  for (std::size_t i = 0; i < n; ++i) v[i] = a.at(static_cast<py::ssize_t>(i));
-  return v;
-}
-
-constexpr std::size_t kAnyLength = static_cast<std::size_t>(-1);
-
-std::optional<double> optional_real(const py::handle& v) {
-  if (v.is_none()) return std::nullopt;
-  return v.cast<double>();
-}
-
-ProblemRecord problem_record(const py::dict& d) {
-  ProblemRecord p;
-  const py::dict internal = d["_internal"].cast<py::dict>();
-  p.number = d["number"].cast<int>();
-  p.kind = kind_of(d["kind"].cast<std::string>());
-  p.NSTAGE = d["NSTAGE"].cast<int>();
-  p.title = encoded(d["title"], "a title");
-  p.heading = encoded(d["heading"], "a heading");
-  p.IUNIT = d["units"].cast<py::dict>()["IUNIT"].cast<int>();
-  p.N = d["increments"].cast<int>();
-  p.h = d["increment_length"].cast<double>();
-  p.XEXC = internal["XEXC"].cast<double>();
-  p.DWTB = optional_real(internal["DWTB"]);
-  p.DWTE = optional_real(internal["DWTE"]);
-  p.solved = d["solved"].cast<bool>();
-  p.outcome = outcome_of(internal["outcome"].cast<std::string>());
-  p.iterations = d["iterations"].cast<int>();
-  p.beyond_limit = internal["beyond_limit"].cast<int>();
-
-  const py::dict history = d["history"].cast<py::dict>();
-  const auto iteration = history["iteration"].cast<std::vector<int>>();
-  const auto exceeding = history["stations_over_tolerance"].cast<std::vector<int>>();
-  const std::vector<double> change =
-      doubles(history["largest_change"], iteration.size(), "largest_change");
-  if (exceeding.size() != iteration.size()) {
-    throw py::value_error("the iteration history's columns differ in length");
-  }
-  for (std::size_t i = 0; i < iteration.size(); ++i) {
-    solver::IterationRecord r;
-    r.iteration = iteration[i];
-    r.exceeding = exceeding[i];
-    r.max_change = change[i];
-    p.history.push_back(r);
-  }
-
-  const py::dict st = d["stations"].cast<py::dict>();
-  const std::vector<double> X = doubles(internal["station_X"], kAnyLength, "X");
-  const std::size_t n = X.size();
-  const std::vector<double> w = doubles(st["deflection"], n, "deflection");
-  const std::vector<double> slope = doubles(st["slope"], n, "slope");
-  const std::vector<double> M = doubles(st["moment"], n, "moment");
-  const std::vector<double> V = doubles(st["shear"], n, "shear");
-  const std::vector<double> soil = doubles(st["soil_reaction"], n, "soil_reaction");
-  const std::vector<double> F = doubles(st["net_force"], n, "net_force");
-  const std::vector<double> EI = doubles(st["EI"], n, "EI");
-  p.stations.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    p.stations[i] = common::StationResult{X[i], w[i], slope[i], M[i], V[i], F[i], EI[i], soil[i]};
-  }
-
-  const py::list restraints = d["restraints"].cast<py::list>();
-  const std::vector<double> rX = doubles(internal["restraint_X"], restraints.size(), "restraint X");
-  for (std::size_t i = 0; i < restraints.size(); ++i) {
-    const py::dict row = restraints[i].cast<py::dict>();
-    p.restraints.push_back(solver::RestraintResult{row["station"].cast<int>(), rX[i],
-                                                   row["force"].cast<double>(),
-                                                   row["moment"].cast<double>()});
-  }
-
-  for (const py::handle item : d["tie_backs"].cast<py::list>()) {
-    const py::dict row = item.cast<py::dict>();
-    common::TieBack tb;
-    tb.station = row["station"].cast<int>();
-    tb.XTB = row["depth"].cast<double>();
-    if (row.contains("force_per_tie_back")) {
-      tb.H = row["horizontal_force_per_station"].cast<double>();
-      tb.Ft = row["force_per_station"].cast<double>();
-      tb.Fa = row["force_per_tie_back"].cast<double>();
-    }
-    p.tie_backs.push_back(tb);
-  }
-
-  const py::list reactions = d["node_reactions"].cast<py::list>();
-  const std::vector<double> nX = doubles(internal["reaction_X"], reactions.size(), "reaction X");
-  for (std::size_t i = 0; i < reactions.size(); ++i) {
-    const py::dict row = reactions[i].cast<py::dict>();
-    p.reactions.push_back(solver::NodeReaction{row["point"].cast<int>(), row["station"].cast<int>(),
-                                               nX[i], row["force"].cast<double>()});
-  }
-
-  const py::dict ep = d["earth_pressure"].cast<py::dict>();
-  const std::vector<double> depth = doubles(internal["pressure_depth"], kAnyLength, "depth");
-  const std::size_t m = depth.size();
-  const std::vector<double> net = doubles(internal["pressure_net"], m, "net");
-  const std::vector<double> total = doubles(ep["total"], m, "total");
-  const std::vector<double> earth = doubles(ep["earth"], m, "earth");
-  const std::vector<double> water = doubles(ep["water"], m, "water");
-  const std::vector<double> uniform = doubles(ep["uniform_surcharge"], m, "uniform_surcharge");
-  const std::vector<double> table = doubles(ep["surcharge"], m, "surcharge");
-  const std::vector<double> apparent = doubles(ep["apparent"], m, "apparent");
-  const std::vector<double> without = doubles(ep["without_surcharge"], m, "without_surcharge");
-  const std::vector<double> passive = doubles(ep["passive"], m, "passive");
-  const std::vector<double> at_rest = doubles(ep["at_rest"], m, "at_rest");
-  p.pressure.records.resize(m);
-  for (std::size_t i = 0; i < m; ++i) {
-    common::PressureRecord& r = p.pressure.records[i];
-    r.depth = depth[i];
-    r.net = net[i];
-    r.total = total[i];
-    r.earth = earth[i];
-    r.water = water[i];
-    r.uniform_surcharge = uniform[i];
-    r.surcharge_table = table[i];
-    r.apparent_earth = apparent[i];
-    r.net_without_surcharge = without[i];
-    r.passive = passive[i];
-    r.at_rest = at_rest[i];
-  }
-
-  const py::list curves = d["curves"].cast<py::list>();
-  const auto CONTD = internal["curve_CONTD"].cast<std::vector<int>>();
-  if (CONTD.size() != curves.size()) {
-    throw py::value_error("the p-y curves and their continuation flags differ in count");
-  }
-  for (std::size_t i = 0; i < curves.size(); ++i) {
-    const py::dict row = curves[i].cast<py::dict>();
-    common::PyCurve c;
-    c.FROM = row["station"].cast<int>();
-    c.TO = row["to_station"].cast<int>();
-    c.CONTD = CONTD[i];
-    const std::vector<double> y = doubles(row["y"], kAnyLength, "y");
-    const std::vector<double> pv = doubles(row["p"], y.size(), "p");
-    if (y.size() > c.y.size()) {
-      throw py::value_error("a p-y curve holds " + std::to_string(y.size()) +
-                            " points, more than the " + std::to_string(c.y.size()) +
-                            " a curve can hold");
-    }
-    c.n = static_cast<int>(y.size());
-    std::copy(y.begin(), y.end(), c.y.begin());
-    std::copy(pv.begin(), pv.end(), c.p.begin());
-    p.curves.push_back(c);
-  }
-
-  for (const py::handle item : d["messages"].cast<py::list>()) {
-    const py::dict row = item.cast<py::dict>();
-    p.messages.push_back(ResultMessage{message_kind_of(row["kind"].cast<std::string>()),
-                                       encoded(row["text"], "a message")});
-  }
-  return p;
-}
-
-engine::RunOutcome outcome_from(const std::string& end, const std::string& text,
-                                const py::list& problems) {
-  engine::RunOutcome outcome;
-  outcome.end = run_end_of(end);
-  outcome.text = text;
-  for (const py::handle p : problems) {
-    outcome.record.problems.push_back(problem_record(p.cast<py::dict>()));
-  }
-  return outcome;
-}
-
-host::RunFiles files_from(const py::dict& files) {
-  host::RunFiles f;
-  f.input = encoded(files["input"], "a file name");
-  f.report = encoded(files["report"], "a file name");
-  f.plot = encoded(files["plot_data"], "a file name");
-  f.log = encoded(files["iteration_log"], "a file name");
-  return f;
 }
 
 // ---- the functions of the module -------------------------------------------------------
@@ -590,14 +345,16 @@ py::dict run(const py::object& input, const py::object& input_name, const py::ob
     result = engine::run_in_memory(request);
   }
   const engine::RunOutcome& outcome = result.outcome;
+  std::string record;
+  {
+    py::gil_scoped_release unlocked;
+    record = record_bytes(outcome);
+  }
   py::dict d;
   d["end"] = host::run_end_name(outcome.end);
   d["code"] = outcome.code;
   d["text"] = decoded(outcome.text);
-  py::list problems;
-  for (const ProblemRecord& p : outcome.record.problems) problems.append(problem_dict(p));
-  d["problems"] = problems;
-  d["envelopes"] = envelopes_dict(outcome.record);
+  d["record"] = py::bytes(record);
   d["console"] = decoded(result.console);
   d["report"] = keep_report ? py::object(decoded(result.report)) : py::none();
   d["plot"] = keep_plot ? py::object(decoded(result.plot)) : py::none();
@@ -605,26 +362,47 @@ py::dict run(const py::object& input, const py::object& input_name, const py::ob
   return d;
 }
 
-std::string document(const std::string& end, const py::object& text, const py::dict& files,
-                     const py::list& problems) {
-  const engine::RunOutcome outcome =
-      outcome_from(end, encoded(text, "the run's end text"), problems);
+host::RunFiles files_from(const py::dict& files) {
+  host::RunFiles f;
+  f.input = encoded(files["input"], "a file name");
+  f.report = encoded(files["report"], "a file name");
+  f.plot = encoded(files["plot_data"], "a file name");
+  f.log = encoded(files["iteration_log"], "a file name");
+  return f;
+}
+
+// The outcome that `record` holds; the bytes are read without the interpreter.
+engine::RunOutcome outcome_of(const py::bytes& record) {
+  const std::string_view bytes(record);
+  py::gil_scoped_release unlocked;
+  return outcome_of_bytes(bytes);
+}
+
+py::list problems(const py::bytes& record) {
+  const engine::RunOutcome outcome = outcome_of(record);
+  py::list list;
+  for (const ProblemRecord& p : outcome.record.problems) list.append(problem_dict(p));
+  return list;
+}
+
+py::object envelopes(const py::bytes& record) { return envelopes_dict(outcome_of(record).record); }
+
+std::string document(const py::bytes& record, const py::dict& files) {
+  const engine::RunOutcome outcome = outcome_of(record);
   const host::RunFiles f = files_from(files);
   py::gil_scoped_release unlocked;
   return host::results_json_text(host::results_document(outcome, f));
 }
 
-py::str summary(const py::list& problems) {
-  const engine::RunOutcome outcome = outcome_from("finished", "", problems);
+py::str summary(const py::bytes& record) {
+  const engine::RunOutcome outcome = outcome_of(record);
   std::ostringstream out;
   host::write_problem_summary(out, outcome.record);
   return decoded(out.str());
 }
 
-py::list summary_rows(const std::string& end, const py::object& text, const py::object& file,
-                      const py::list& problems) {
-  const engine::RunOutcome outcome =
-      outcome_from(end, encoded(text, "the run's end text"), problems);
+py::list summary_rows(const py::bytes& record, const py::object& file) {
+  const engine::RunOutcome outcome = outcome_of(record);
   py::list rows;
   for (const host::SummaryRow& row : host::summary_rows(outcome, encoded(file, "a file name"))) {
     py::dict d;
@@ -659,10 +437,15 @@ PYBIND11_MODULE(_engine, m) {
         py::arg("keep_plot") = false, py::arg("keep_log") = false,
         py::arg("source_date_epoch") = py::none(), py::arg("strict_epoch") = false,
         "Runs the engine on the text of an input data file; returns the results as plain data.");
-  m.def("document", &document, py::arg("end"), py::arg("text"), py::arg("files"),
-        py::arg("problems"), "The JSON document of a run, as `lumbor INPUT --json` writes it.");
-  m.def("summary", &summary, py::arg("problems"),
+  m.def("problems", &problems, py::arg("record"),
+        "The problems of a run's results as dicts of plain data and NumPy arrays.");
+  m.def("envelopes", &envelopes, py::arg("record"),
+        "The stage envelopes of a run's results, or None.");
+  m.def("document", &document, py::arg("record"), py::arg("files"),
+        "The JSON document of a run, as `lumbor INPUT --json` writes it.");
+  m.def("summary", &summary, py::arg("record"),
         "The problems' part of the summary that `lumbor INPUT` prints.");
-  m.def("summary_rows", &summary_rows, py::arg("end"), py::arg("text"), py::arg("file"),
-        py::arg("problems"), "The rows of `lumbor batch --summary`, one per problem.");
+  m.def("summary_rows", &summary_rows, py::arg("record"), py::arg("file"),
+        "The rows of `lumbor batch --summary`, one per problem.");
+  py::register_exception<RecordBytesError>(m, "RecordBytesError", PyExc_ValueError);
 }

@@ -16,6 +16,10 @@ _NORMAL_ENDS = ("finished", "negative_count")
 _FAILED_ENDS = ("unexpected", "not_started", "write_failed")
 
 
+# Tables of a result not made yet from its record.
+_NOT_MADE = object()
+
+
 class EngineError(RuntimeError):
     """The engine failed in a way that no input should make it fail."""
 
@@ -43,9 +47,6 @@ class Problem:
         return (f"<lumbor.Problem {self.number} {self.kind} "
                 f"{self.outcome or 'not solved'}: {self.heading!r}>")
 
-    def _engine_data(self):
-        return self.__dict__
-
 
 class Result:
     """The results of one run of an input data file.
@@ -57,58 +58,76 @@ class Result:
     problems, envelopes (the stage envelopes of a staged excavation, or None),
     console (what the run said on its console), report, plot and log (the
     texts, when asked for; else None), files (the names the report shows).
+
+    The results travel as the engine's record in one string of bytes; the
+    problems and envelopes are made from it when first looked at, so that a
+    batch spends no time on tables nobody reads and a result pickles small.
     """
 
     def __init__(self, data, files):
         self.files = dict(files)
         self.end = data["end"]
         self.code = data["code"]
-        self._end_text = data["text"]
         self.ok = self.end in _NORMAL_ENDS
         self.stop_code = None
         if self.end == "input_error":
-            self.error = self._end_text
+            self.error = data["text"]
         elif self.end == "stopped":
-            self.stop_code = self._end_text
-            self.error = f"the run stopped (code {self._end_text or 'none'})"
+            self.stop_code = data["text"]
+            self.error = f"the run stopped (code {data['text'] or 'none'})"
         else:
             self.error = None
-        self.problems = [Problem(p) for p in data["problems"]]
-        self.envelopes = data["envelopes"]
         self.console = data["console"]
         self.report = data["report"]
         self.plot = data["plot"]
         self.log = data["log"]
+        self._record = data["record"]
+        self._problems = self._envelopes = _NOT_MADE
+
+    # A result pickles as its record; its tables are made again where it lands.
+    def __getstate__(self):
+        return {k: v for k, v in self.__dict__.items() if k not in ("_problems", "_envelopes")}
+
+    def __setstate__(self, state):
+        self.__dict__.update(state)
+        self._problems = self._envelopes = _NOT_MADE
 
     @property
     def name(self):
         """The name of the input data file, as the report shows it."""
         return self.files["input"]
 
+    @property
+    def problems(self):
+        if self._problems is _NOT_MADE:
+            self._problems = [Problem(p) for p in _engine_module().problems(self._record)]
+        return self._problems
+
+    @property
+    def envelopes(self):
+        if self._envelopes is _NOT_MADE:
+            self._envelopes = _engine_module().envelopes(self._record)
+        return self._envelopes
+
     def __repr__(self):
         return f"<lumbor.Result {self.name}: {self.end}, {len(self.problems)} problem(s)>"
 
-    def _problem_data(self):
-        return [p._engine_data() for p in self.problems]
-
     def to_json(self):
         """The results as the JSON document that `lumbor INPUT --json` writes."""
-        return _engine_module().document(self.end, self._end_text, self.files,
-                                         self._problem_data())
+        return _engine_module().document(self._record, self.files)
 
     def summary_rows(self):
         """One dict per problem, with the columns of `lumbor batch --summary`:
         the outcome, the message of an error, the largest deflection, moment and
         shear with their depths and the tie-back forces. `file` is the input's
         name; a cell that does not apply is None."""
-        return _engine_module().summary_rows(self.end, self._end_text, self.name,
-                                             self._problem_data())
+        return _engine_module().summary_rows(self._record, self.name)
 
     def summary(self):
         """The summary that `lumbor INPUT` prints: per problem the outcome, the
         largest deflection, moment and shear with their depths and the tie-back
         forces, then how the run ended."""
-        text = _engine_module().summary(self._problem_data())
+        text = _engine_module().summary(self._record)
         if self.end == "finished":
             closing = "The run ended normally."
         elif self.end == "negative_count":

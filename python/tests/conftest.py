@@ -52,7 +52,12 @@ def assert_same_data(got, want, where="result"):
     to NaN)."""
     import numpy as np
     from lumbor import Problem, Result
-    if isinstance(want, (Result, Problem)):
+    if isinstance(want, Result):
+        assert type(got) is type(want), where
+        for key in ("files", "end", "code", "ok", "error", "stop_code", "console", "report",
+                    "plot", "log", "problems", "envelopes"):
+            assert_same_data(getattr(got, key), getattr(want, key), f"{where}.{key}")
+    elif isinstance(want, Problem):
         assert type(got) is type(want), where
         assert_same_data(vars(got), vars(want), where)
     elif isinstance(want, dict):

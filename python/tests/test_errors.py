@@ -132,3 +132,29 @@ def test_results_survive_pickling():
         copy = pickle.loads(pickle.dumps(result))
         assert copy.to_json() == result.to_json()
         assert copy.summary() == result.summary()
+
+
+def test_damaged_results_are_refused():
+    """A result travels as bytes: bytes cut short, lengthened or from another
+    build are refused with a message, never read past."""
+    engine = lumbor._run.engine()
+    for result in (lumbor.run("WALL\n1 x 0\n"), lumbor.run(CANTILEVER)):
+        record = result._record
+        assert engine.problems(record)  # whole, it reads
+        step = max(1, len(record) // 2000)
+        for cut in range(0, len(record), step):
+            with pytest.raises(ValueError, match="no results|damaged or cut short"):
+                engine.problems(record[:cut])
+        with pytest.raises(ValueError, match="damaged or cut short"):
+            engine.document(record + b"\0", result.files)
+    with pytest.raises(ValueError, match="no results of lumbor"):
+        engine.summary(b"XXXX" + record[4:])
+    with pytest.raises(ValueError, match="another version of lumbor"):
+        engine.summary(record[:4] + (99).to_bytes(4, "little") + record[8:])
+    # A count far beyond the bytes left: the first problem count follows the
+    # header (12 bytes), the end and code (8) and the end text (8 + its length).
+    at = 12 + 8 + 8 + len(result.error or "")
+    assert int.from_bytes(record[at:at + 8], "little") == len(result.problems)
+    damaged = record[:at] + (2**62).to_bytes(8, "little") + record[at + 8:]
+    with pytest.raises(ValueError, match="damaged or cut short"):
+        engine.problems(damaged)
