@@ -488,3 +488,43 @@ def test_random_forms_of_the_same_values_read_and_run_alike(tmp_path, name, seed
     assert records.parse(text).to_text() == text
     assert run_engine(tmp_path / "original", path.read_text()) == \
         run_engine(tmp_path / "forms", text)
+
+
+# ---- damaged files: the reader follows the engine or refuses what the engine refuses ----------
+
+
+def damaged(text: str, rng: random.Random) -> str:
+    """`text` with a few characters of the input syntax changed, put in or
+    taken out."""
+    chars = list(text)
+    for _ in range(rng.randint(1, 4)):
+        i = rng.randrange(len(chars))
+        op = rng.randrange(3)
+        if op == 0:
+            chars[i] = rng.choice(" \t,/*'\"\n0123456789.-+Ee")
+        elif op == 1:
+            chars.insert(i, rng.choice(" \t,/*'\"\n0123456789.-+Ee"))
+        else:
+            del chars[i]
+    return "".join(chars)
+
+
+def test_damaged_files_are_read_as_the_engine_reads_them_or_refused(tmp_path):
+    # A damaged file the reader takes, written anew, runs as the damaged file
+    # does; one it refuses, the engine does not run to its end either.
+    rng = random.Random(18)
+    texts = [p.read_text() for p in EXAMPLES] + [EVERY.read_text()]
+    for n in range(120):
+        text = damaged(rng.choice(texts), rng)
+        try:
+            f = records.parse(text)
+        except RecordError as e:
+            code, _ = run_engine(tmp_path / f"refused{n}", text)
+            assert code != 0, (str(e), text)
+            continue
+        assert f.to_text() == text
+        code, outputs = run_engine(tmp_path / f"damaged{n}", text)
+        again, rewritten = run_engine(tmp_path / f"rewritten{n}", f.to_text(keep_layout=False))
+        assert again == code, text
+        if code == 0:
+            assert rewritten == outputs, text
