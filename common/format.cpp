@@ -197,10 +197,11 @@ bool scaled_integer(double magnitude, int power, std::uint64_t& out) {
   return true;
 }
 
-// The `significant` rounded digits of magnitude (> 0, normal) and the decimal
-// exponent of the first of them, by exact integer arithmetic. False when that
-// arithmetic cannot reach the value.
-bool exact_significant_digits(double magnitude, int significant, char* digits, int& exponent) {
+// Magnitude (> 0, normal) rounded to `significant` digits, as the integer
+// they make, and the decimal exponent of the first of them, by exact integer
+// arithmetic. False when that arithmetic cannot reach the value.
+bool significant_integer(double magnitude, int significant, std::uint64_t& scaled,
+                         int& exponent) {
   if (significant > kLargestPowerOfTen) return false;
   const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52);
   if (biased == 0) return false;
@@ -208,13 +209,7 @@ bool exact_significant_digits(double magnitude, int significant, char* digits, i
   // one above it; rounding up to the next decade also moves it one up. The
   // estimate never lies above the decade of the value.
   int k = floor_log10_pow2(biased - 1023, false);
-  // The decade boundary inside the binary one, when it lies below the value.
-  if (k + 1 >= 0 && k + 1 <= kExactDecades &&
-      magnitude >= kDecades[static_cast<std::size_t>(k + 1)]) {
-    ++k;
-  }
   for (int attempt = 0; attempt < 3; ++attempt) {
-    std::uint64_t scaled = 0;
     if (!quick_scaled_integer(magnitude, significant - 1 - k, scaled) &&
         !scaled_integer(magnitude, significant - 1 - k, scaled)) {
       return false;
@@ -224,7 +219,6 @@ bool exact_significant_digits(double magnitude, int significant, char* digits, i
     } else if (scaled < kPowersOfTen[static_cast<std::size_t>(significant - 1)]) {
       --k;
     } else {
-      write_digits(digits, scaled, significant);
       exponent = k;
       return true;
     }
@@ -513,20 +507,24 @@ void exponent_form(std::string& line, int width, int decimals, double value, boo
   const int significant = leading_digit ? decimals + 1 : decimals;
   const auto count = static_cast<std::size_t>(significant);
 
-  // The rounded significant digits and the decimal exponent of the first one,
-  // on the stack unless the decimal count is beyond any report's.
+  // The rounded significant digits, as an integer where exact integer
+  // arithmetic reaches them, else as characters from the standard library's
+  // conversion; and the decimal exponent of the first one.
+  std::uint64_t scaled = 0;
+  int exponent = 0;
+  // The converted characters, on the stack unless the decimal count is beyond
+  // any report's.
   char local[kSmallBuffer];
   std::string heap;
-  char* digits = local;
-  if (count + 16 > sizeof local) {
-    heap.resize(count + 16);
-    digits = heap.data();
-  }
-  int exponent = 0;
-  if (magnitude == 0.0) {
-    std::memset(digits, '0', count);
-  } else if (!exact_significant_digits(magnitude, significant, digits, exponent)) {
+  const char* converted = nullptr;
+  if (magnitude != 0.0 && !significant_integer(magnitude, significant, scaled, exponent)) {
     // to_chars writes d.ddde+xx; the digits are moved over the point.
+    char* digits = local;
+    if (count + 16 > sizeof local) {
+      heap.resize(count + 16);
+      digits = heap.data();
+    }
+    converted = digits;
     char* end = std::to_chars(digits, digits + count + 16, magnitude, std::chars_format::scientific,
                               significant - 1)
                     .ptr;
@@ -552,20 +550,33 @@ void exponent_form(std::string& line, int width, int decimals, double value, boo
     asterisks(line, width);
     return;
   }
-  line.append(columns, ' ');
-  char* p = line.data() + (line.size() - length - sign);
+  // A field of a report's width is put together on the stack and added to
+  // the line at once; a wider one is written in the line itself.
+  char field[kSmallBuffer];
+  const bool on_stack = columns <= sizeof field;
+  if (!on_stack) line.append(columns, ' ');
+  char* const start = on_stack ? field : line.data() + (line.size() - columns);
+  if (on_stack) std::memset(field, ' ', columns - length - sign);
+  char* p = start + (columns - length - sign);
   if (negative) *p++ = '-';
+  // The digits go where the mantissa's digits stand; for d.dd the first is
+  // then moved before the point.
+  char* const digits = leading_digit ? p + 1 : p + (leading_zero ? 2 : 1);
+  if (converted != nullptr) {
+    std::memcpy(digits, converted, count);
+  } else if (magnitude == 0.0) {
+    std::memset(digits, '0', count);
+  } else {
+    write_digits(digits, scaled, significant);
+  }
   if (leading_digit) {
-    *p++ = digits[0];
-    *p++ = '.';
-    std::memcpy(p, digits + 1, count - 1);
-    p += count - 1;
+    p[0] = p[1];
+    p[1] = '.';
   } else {
     if (leading_zero) *p++ = '0';
-    *p++ = '.';
-    std::memcpy(p, digits, count);
-    p += count;
+    *p = '.';
   }
+  p = digits + count;
   if (shown_magnitude <= 99) {
     *p++ = letter;
     *p++ = shown < 0 ? '-' : '+';
@@ -575,6 +586,7 @@ void exponent_form(std::string& line, int width, int decimals, double value, boo
   }
   *p++ = static_cast<char>('0' + shown_magnitude / 10 % 10);
   *p = static_cast<char>('0' + shown_magnitude % 10);
+  if (on_stack) line.append(field, columns);
 }
 
 // The digits of magnitude with `decimals` decimals ("0.05", "123.40", "7."),
