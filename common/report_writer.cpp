@@ -14,7 +14,10 @@ constexpr std::size_t kLineRoom = 256;
 // without its set-up for every line: a stream that has failed takes nothing
 // more, and one that cannot take all of them is marked bad.
 void put(std::ostream& os, const char* text, std::size_t count) {
-  if (!os.good()) return;
+  if (!os.good()) {
+    os.setstate(std::ios::failbit);
+    return;
+  }
   if (std::ostream* tied = os.tie()) tied->flush();
   const auto length = static_cast<std::streamsize>(count);
   if (os.rdbuf()->sputn(text, length) != length) {
