@@ -2,6 +2,7 @@
 // in each form, over values of the spread a results table holds.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <random>
@@ -13,11 +14,15 @@
 namespace {
 namespace common = lumbor::common;
 
+// A power of two, so that the walk over the values wraps with a mask rather
+// than a division, which would take a good part of the time measured.
+constexpr std::size_t kValueCount = 4096;
+
 std::vector<double> table_values() {
   std::mt19937_64 random(400);
   std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
   std::uniform_int_distribution<int> decade(-6, 7);
-  std::vector<double> values(4096);
+  std::vector<double> values(kValueCount);
   for (double& v : values) v = mantissa(random) * std::pow(10.0, decade(random));
   return values;
 }
@@ -32,7 +37,7 @@ void numbers(benchmark::State& state, Write write) {
   std::size_t i = 0;
   for (auto _ : state) {
     write(line, values[i]);
-    i = (i + 1) % values.size();
+    i = (i + 1) & (kValueCount - 1);
     if (i % 8 == 0) {
       benchmark::DoNotOptimize(line.data());
       line.clear();
@@ -64,6 +69,14 @@ void BM_Integer(benchmark::State& state) {
 void BM_FreeReal(benchmark::State& state) {
   numbers(state, [](std::string& line, double x) { common::append_free_real(line, x); });
 }
+// The standard library's shortest conversion of the same values, for scale.
+void BM_FreeRealLibrary(benchmark::State& state) {
+  numbers(state, [](std::string& line, double x) {
+    char buffer[common::kFreeRealRoom];
+    line.append(buffer, static_cast<std::size_t>(
+                            std::to_chars(buffer, buffer + sizeof buffer, x).ptr - buffer));
+  });
+}
 BENCHMARK(BM_Fixed);
 BENCHMARK(BM_Exponent);
 BENCHMARK(BM_Scientific);
@@ -71,6 +84,7 @@ BENCHMARK(BM_DExponent);
 BENCHMARK(BM_WriteReal);
 BENCHMARK(BM_Integer);
 BENCHMARK(BM_FreeReal);
+BENCHMARK(BM_FreeRealLibrary);
 
 }  // namespace
 

@@ -377,7 +377,7 @@ std::uint64_t round_to_odd(const std::uint64_t (&g)[2], std::uint64_t cp) {
 }
 
 // The shortest digits of a finite, positive double that read back to it
-// (trailing zeros taken off) and the power of ten of the last of them; among
+// (possibly followed by zeros) and the power of ten of the last of them; among
 // several equally short, the nearest to the value, a tie to the even one.
 // False when the value lies outside the scales above.
 bool shortest_digits(double magnitude, std::uint64_t& digits, int& exponent) {
@@ -393,10 +393,6 @@ bool shortest_digits(double magnitude, std::uint64_t& digits, int& exponent) {
     if (q <= 0 && q > -53 && (c & ((std::uint64_t{1} << -q) - 1)) == 0) {
       digits = c >> -q;
       exponent = 0;
-      while (digits % 10 == 0) {
-        digits /= 10;
-        ++exponent;
-      }
       return true;
     }
   }
@@ -443,10 +439,6 @@ bool shortest_digits(double magnitude, std::uint64_t& digits, int& exponent) {
       digits = s + ((vb > middle || (vb == middle && (s & 1) != 0)) ? 1 : 0);
     }
     exponent = k;
-  }
-  while (digits % 10 == 0) {
-    digits /= 10;
-    ++exponent;
   }
   return true;
 }
@@ -734,13 +726,28 @@ char* write_free_real(char* out, double value) {
   // fixed form unless the exponent form is shorter, as the standard library
   // writes a double. Large whole numbers, zero, and values beyond the scales
   // of the shortest digits are left to the standard library's conversion.
+  //
+  // The pieces are moved in blocks of a fixed size within the room of `out`
+  // and of the digits' buffer: a copy of a varying length of a few
+  // characters costs as much as the conversion itself.
   std::uint64_t digits = 0;
   int exponent = 0;
   if (std::isfinite(value) && value != 0.0 &&
       shortest_digits(std::fabs(value), digits, exponent)) {
-    const int count = digit_count(digits);
+    // The digits as characters, zeros after them; the zeros that end the
+    // digits are taken off.
+    char text[48];
+    std::memset(text, '0', sizeof text);
+    int count = digit_count(digits);
+    write_digits(text, digits, count);
+    while (text[count - 1] == '0') {
+      --count;
+      ++exponent;
+    }
     const int decade = exponent + count - 1;  // of the first digit
     if (decade < 15) {
+      // At most 25 characters, and no block reaches past the room of
+      // kFreeRealRoom (32) characters that `out` has.
       char* p = out;
       if (std::signbit(value)) *p++ = '-';
       const int decade_digits = decade <= -100 ? 3 : 2;
@@ -749,37 +756,30 @@ char* write_free_real(char* out, double value) {
                                            : count + 1 - decade;
       if (fixed_length <= exponent_length) {
         if (decade < 0) {
-          // 0.000ddd
-          *p++ = '0';
-          *p++ = '.';
-          std::memset(p, '0', static_cast<std::size_t>(-decade - 1));
-          p += -decade - 1;
-          write_digits(p, digits, count);
-          return p + count;
+          // 0.000ddd, at most three zeros after the point (else the
+          // exponent form is shorter) and 17 digits
+          std::memcpy(p, "0.000", 5);
+          std::memcpy(p + 1 - decade, text, 24);
+        } else if (count <= decade + 1) {
+          // ddd000, at most 15 digits
+          std::memcpy(p, text, 16);
+        } else {
+          // dd.ddd, at most 17 digits, 16 of them after the point
+          std::memcpy(p, text, 16);
+          p[decade + 1] = '.';
+          if (decade < 14) {
+            std::memcpy(p + decade + 2, text + decade + 1, 16);
+          } else {
+            std::memcpy(p + decade + 2, text + decade + 1, 8);
+          }
         }
-        if (count <= decade + 1) {
-          // ddd000
-          write_digits(p, digits, count);
-          std::memset(p + count, '0', static_cast<std::size_t>(decade + 1 - count));
-          return p + decade + 1;
-        }
-        // dd.ddd
-        write_digits(p, digits / kPowersOfTen[static_cast<std::size_t>(count - decade - 1)],
-                     decade + 1);
-        p += decade + 1;
-        *p++ = '.';
-        write_digits(p, digits % kPowersOfTen[static_cast<std::size_t>(count - decade - 1)],
-                     count - decade - 1);
-        return p + count - decade - 1;
+        return p + fixed_length;
       }
-      // d.dddE-xx
-      *p = static_cast<char>('0' + digits / kPowersOfTen[static_cast<std::size_t>(count - 1)]);
-      ++p;
-      if (count > 1) {
-        *p++ = '.';
-        write_digits(p, digits % kPowersOfTen[static_cast<std::size_t>(count - 1)], count - 1);
-        p += count - 1;
-      }
+      // d.dddE-xx, at most 16 digits after the point
+      p[0] = text[0];
+      p[1] = '.';
+      std::memcpy(p + 2, text + 1, 16);
+      p += count > 1 ? count + 1 : 1;
       *p++ = 'E';
       *p++ = decade < 0 ? '-' : '+';
       const int shown = decade < 0 ? -decade : decade;
