@@ -112,21 +112,29 @@ constexpr std::array<float, 11> kSinglePrecisionDecades = {1e0f, 1e1f, 1e2f, 1e3
 constexpr std::array<float, 11> kSinglePrecisionTenths = {1e0f,  1e-1f, 1e-2f, 1e-3f, 1e-4f, 1e-5f,
                                                           1e-6f, 1e-7f, 1e-8f, 1e-9f, 1e-10f};
 
-// |x| * 10^power rounded to the nearest integer, from one multiplication or
-// division by an exact power of ten. That operation rounds once, by at most
-// half a unit in the last place of the result, so the rounding to an integer
-// is settled unless the fraction lies within that much of one half. False
-// when it does (an exact tie among them) or when the power or the result lies
-// beyond an exact double; the exact arithmetic then decides.
+// The doubles nearest to 10^0 .. 10^-22: each within half a unit in its last
+// place of the power.
+constexpr double kTenths[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                              1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                              1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+static_assert(std::size(kTenths) == kExactDecades + 1);
+
+// |x| * 10^power rounded to the nearest integer, from one multiplication by a
+// power of ten: exact at and above 10^0, the nearest double below it (a
+// division would take several times longer). The product is within a
+// relative 2^-52 of the exact one (both roundings together), so the rounding
+// to an integer is settled unless the fraction lies within that much of one
+// half. False when it does (an exact tie among them) or when the power or
+// the result lies beyond this arithmetic; the exact arithmetic then decides.
 bool quick_scaled_integer(double magnitude, int power, std::uint64_t& out) {
   if (power > kExactDecades || power < -kExactDecades) return false;
-  const double scaled = power >= 0 ? magnitude * kDecades[static_cast<std::size_t>(power)]
-                                   : magnitude / kDecades[static_cast<std::size_t>(-power)];
+  const double scaled = magnitude * (power >= 0 ? kDecades[static_cast<std::size_t>(power)]
+                                                : kTenths[static_cast<std::size_t>(-power)]);
   if (!(scaled < 0x1p52)) return false;
   const auto whole = static_cast<std::uint64_t>(scaled);  // the floor: scaled >= 0
   const double fraction = scaled - static_cast<double>(whole);  // exact
-  // Twice the largest rounding error of `scaled`.
-  const double doubt = scaled * 0x1p-52;
+  // Four times the largest error of `scaled`.
+  const double doubt = scaled * 0x1p-50;
   if (std::fabs(fraction - 0.5) <= doubt) return false;
   out = whole + (fraction > 0.5 ? 1 : 0);
   return true;
@@ -548,7 +556,11 @@ void exponent_form(std::string& line, int width, int decimals, double value, boo
   const bool on_stack = columns <= sizeof field;
   if (!on_stack) line.append(columns, ' ');
   char* const start = on_stack ? field : line.data() + (line.size() - columns);
-  if (on_stack) std::memset(field, ' ', columns - length - sign);
+  if (columns <= 32) {
+    std::memset(field, ' ', 32);  // a block of a fixed size costs less
+  } else if (on_stack) {
+    std::memset(field, ' ', columns - length - sign);
+  }
   char* p = start + (columns - length - sign);
   if (negative) *p++ = '-';
   // The digits go where the mantissa's digits stand; for d.dd the first is

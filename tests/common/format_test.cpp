@@ -355,6 +355,20 @@ std::vector<double> sample_values() {
       values.push_back(std::ldexp(static_cast<double>(2 * odd(random) + 1), -(d + 1)));
     }
   }
+  // The doubles nearest to a decimal halfway between two numbers of few
+  // digits, and their neighbours: which way they round is decided in the
+  // last bits of the double, where a conversion through inexact powers of
+  // ten goes wrong first.
+  std::uniform_int_distribution<int> few_digits(1, 99999);
+  std::uniform_int_distribution<int> power(-24, 24);
+  for (int i = 0; i < 4000; ++i) {
+    const std::string halfway =
+        std::to_string(few_digits(random)) + "5e" + std::to_string(power(random));
+    const double near = std::strtod(halfway.c_str(), nullptr);
+    values.push_back(near);
+    values.push_back(std::nextafter(near, 0.0));
+    values.push_back(std::nextafter(near, 1e300));
+  }
   values.push_back(std::numeric_limits<double>::min());
   values.push_back(std::numeric_limits<double>::denorm_min() * 12345);
   values.push_back(std::numeric_limits<double>::max());
