@@ -34,8 +34,10 @@ def largest_moment(result):
 
 
 def timed(batch, text, runs, round_size, expected):
-    """Seconds taken by `runs` runs of `text` through `batch`, in rounds."""
+    """Seconds taken by `runs` runs of `text` through `batch`, in rounds, and
+    the processor seconds this process spent meanwhile (all its threads)."""
     start = time.perf_counter()
+    cpu = time.process_time()
     done = 0
     while done < runs:
         count = min(round_size, runs - done)
@@ -45,7 +47,7 @@ def timed(batch, text, runs, round_size, expected):
             raise SystemExit("a run of the batch did not give the single run's results")
         done += count
         del results
-    return time.perf_counter() - start
+    return time.perf_counter() - start, time.process_time() - cpu
 
 
 def main(argv=None):
@@ -81,14 +83,20 @@ def main(argv=None):
     load = os.getloadavg()
     print(f"{args.runs} runs of examples/{example.name} per pass; {os.cpu_count()} cores; "
           f"load average {load[0]:.1f} {load[1]:.1f} {load[2]:.1f} before the passes")
+    # "cores busy": processor time of this process over the wall time; with
+    # threads it shows how many run at once (the engine runs without the
+    # interpreter lock), whatever else the machine is doing. Dask's workers are
+    # other processes.
     print(f"{'mode':<8} {'workers':>7} {'seconds':>8} {'runs/s':>8} {'runs/s/worker':>14} "
-          f"{'scaling':>8}")
+          f"{'scaling':>8} {'cores busy':>10}")
 
-    def report(mode, n, seconds, base):
+    def report(mode, n, times, base):
+        seconds, cpu = times
         rate = args.runs / seconds
         scaling = rate / base if base else 1.0
+        busy = f"{cpu / seconds:.2f}" if mode == "threads" else "-"
         print(f"{mode:<8} {n:>7} {seconds:>8.2f} {rate:>8.0f} {rate / n:>14.0f} "
-              f"{scaling:>7.2f}x", flush=True)
+              f"{scaling:>7.2f}x {busy:>10}", flush=True)
         return rate
 
     base = None
