@@ -1,8 +1,9 @@
 // The Python extension lumbor._engine: runs the engine in memory and hands its
-// results record back as plain Python data (dicts, lists, NumPy arrays), so that
-// the package's Result pickles and travels between processes. The texts made
-// from a record (the JSON document, the summary, the summary rows) are made here
-// by the command line's own code, from a record rebuilt out of that plain data.
+// results record back as one string of bytes (python/record_bytes.h), which the
+// package's Result carries, pickles and sends between processes. From those
+// bytes it makes the plain Python data of the problems (dicts, lists, NumPy
+// arrays) when they are looked at, and the texts of a run (the JSON document,
+// the summary, the summary rows) by the command line's own code.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -64,7 +65,8 @@ const char* message_kind_name(ResultMessage::Kind kind) {
 // Texts that come from the input data file (titles, messages, the report) are
 // bytes as the engine read them, not always UTF-8 (an old file may hold a
 // Latin-1 title): they reach Python with each undecodable byte kept as an
-// escape, and go back to the engine as the same bytes.
+// escape. Inputs and file names from Python go to the engine the same way, so
+// a text read with that escape (os.fsdecode) gives back its bytes.
 py::str decoded(const std::string& s) {
   PyObject* text =
       PyUnicode_DecodeUTF8(s.data(), static_cast<py::ssize_t>(s.size()), "surrogateescape");
