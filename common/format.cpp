@@ -217,6 +217,14 @@ bool significant_integer(double magnitude, int significant, std::uint64_t& scale
   // one above it; rounding up to the next decade also moves it one up. The
   // estimate never lies above the decade of the value.
   int k = floor_log10_pow2(biased - 1023, false);
+  // The decade boundary inside the binary one, when it lies below the value.
+  // Only an exact power of ten may move the estimate up: a value just below a
+  // decade that rounds up to 1.000 in the decade above would otherwise pass
+  // for that decade's.
+  if (k + 1 >= 0 && k + 1 <= kExactDecades &&
+      magnitude >= kDecades[static_cast<std::size_t>(k + 1)]) {
+    ++k;
+  }
   for (int attempt = 0; attempt < 3; ++attempt) {
     if (!quick_scaled_integer(magnitude, significant - 1 - k, scaled) &&
         !scaled_integer(magnitude, significant - 1 - k, scaled)) {
