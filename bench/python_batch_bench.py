@@ -35,19 +35,22 @@ def largest_moment(result):
 
 def timed(batch, text, runs, round_size, expected):
     """Seconds taken by `runs` runs of `text` through `batch`, in rounds, and
-    the processor seconds this process spent meanwhile (all its threads)."""
-    start = time.perf_counter()
-    cpu = time.process_time()
+    the processor seconds this process spent meanwhile (all its threads). The
+    results are checked between the rounds, off the clock."""
+    seconds = cpu = 0.0
     done = 0
     while done < runs:
         count = min(round_size, runs - done)
+        start, start_cpu = time.perf_counter(), time.process_time()
         results = batch([text] * count)
+        seconds += time.perf_counter() - start
+        cpu += time.process_time() - start_cpu
         if len(results) != count or not all(
                 r.ok and largest_moment(r) == expected for r in results):
             raise SystemExit("a run of the batch did not give the single run's results")
         done += count
         del results
-    return time.perf_counter() - start, time.process_time() - cpu
+    return seconds, cpu
 
 
 def main(argv=None):

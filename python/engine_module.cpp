@@ -341,26 +341,32 @@ py::dict run(const py::object& input, const py::object& input_name, const py::ob
                             " is no whole number of seconds since 1970 that a date can show");
     }
   }
-  engine::MemoryRunResult result;
+  // Everything but making the Python objects runs without the interpreter
+  // lock, the freeing of the record included, so that threads run side by side.
+  engine::RunEnd end{};
+  int code = 0;
+  std::string end_text, record, console, report, plot, log;
   {
     py::gil_scoped_release unlocked;
-    result = engine::run_in_memory(request);
-  }
-  const engine::RunOutcome& outcome = result.outcome;
-  std::string record;
-  {
-    py::gil_scoped_release unlocked;
-    record = record_bytes(outcome);
+    engine::MemoryRunResult result = engine::run_in_memory(request);
+    end = result.outcome.end;
+    code = result.outcome.code;
+    record = record_bytes(result.outcome);
+    end_text = std::move(result.outcome.text);
+    console = std::move(result.console);
+    report = std::move(result.report);
+    plot = std::move(result.plot);
+    log = std::move(result.log);
   }
   py::dict d;
-  d["end"] = host::run_end_name(outcome.end);
-  d["code"] = outcome.code;
-  d["text"] = decoded(outcome.text);
+  d["end"] = host::run_end_name(end);
+  d["code"] = code;
+  d["text"] = decoded(end_text);
   d["record"] = py::bytes(record);
-  d["console"] = decoded(result.console);
-  d["report"] = keep_report ? py::object(decoded(result.report)) : py::none();
-  d["plot"] = keep_plot ? py::object(decoded(result.plot)) : py::none();
-  d["log"] = keep_log ? py::object(decoded(result.log)) : py::none();
+  d["console"] = decoded(console);
+  d["report"] = keep_report ? py::object(decoded(report)) : py::none();
+  d["plot"] = keep_plot ? py::object(decoded(plot)) : py::none();
+  d["log"] = keep_log ? py::object(decoded(log)) : py::none();
   return d;
 }
 

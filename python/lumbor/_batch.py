@@ -3,7 +3,8 @@
 import math
 import os
 from collections import deque
-from concurrent.futures import ThreadPoolExecutor
+import itertools
+import threading
 
 from lumbor._result import EngineError
 from lumbor._run import file_names, run_bytes
@@ -11,10 +12,9 @@ from lumbor._run import file_names, run_bytes
 # Runs per Dask task at most: enough that a task's cost outweighs its
 # scheduling (a run takes milliseconds), few enough to spread a batch.
 _LARGEST_CHUNK = 200
-# Chunks in flight per worker thread of the cluster, runs in flight per thread
-# of this process: keep every worker busy while bounding what is held at once.
+# Chunks in flight per worker thread of the cluster: keeps every worker busy
+# while bounding what the client holds at once.
 _CHUNKS_IN_FLIGHT_PER_THREAD = 4
-_RUNS_IN_FLIGHT_PER_THREAD = 16
 
 
 def _positive(value, what):
@@ -105,9 +105,43 @@ def batch(inputs, *, workers=None, client=None, chunk_size=None, **run_options):
 
     if workers == 1 or len(items) <= 1:
         return [one(indexed) for indexed in enumerate(items)]
-    with ThreadPoolExecutor(max_workers=min(workers, len(items))) as pool:
-        return _in_order((pool.submit(one, indexed) for indexed in enumerate(items)),
-                         workers * _RUNS_IN_FLIGHT_PER_THREAD, lambda result: [result])
+    return _on_threads(items, min(workers, len(items)), one)
+
+
+def _on_threads(items, workers, one):
+    """Runs `one` on every (index, item) over `workers` threads, each taking the
+    next input as it becomes free: no future per run, so that the interpreter
+    lock is held for as little as possible besides the engine's runs. When a
+    run fails the threads take no more inputs, and the failure of the first
+    such input goes on."""
+    results = [None] * len(items)
+    take = itertools.count().__next__  # one index to each caller, under the interpreter lock
+    failures = []
+
+    def work():
+        while not failures:
+            index = take()
+            if index >= len(items):
+                return
+            try:
+                results[index] = one((index, items[index]))
+            except BaseException as error:  # handed on by the calling thread
+                failures.append((index, error))
+
+    threads = [threading.Thread(target=work, name=f"lumbor-batch-{k}", daemon=True)
+               for k in range(workers)]
+    for thread in threads:
+        thread.start()
+    try:
+        for thread in threads:
+            thread.join()
+    except BaseException as error:  # an interrupt: the threads end after their runs
+        failures.append((-1, error))
+        for thread in threads:
+            thread.join()
+    if failures:
+        raise min(failures, key=lambda failure: failure[0])[1]
+    return results
 
 
 def _in_order(submissions, in_flight, unpack):
