@@ -1,10 +1,10 @@
 """Many runs: over threads of this process, or over a Dask cluster in chunks."""
 
+import itertools
 import math
 import os
-from collections import deque
-import itertools
 import threading
+from collections import deque
 
 from lumbor._result import EngineError
 from lumbor._run import file_names, run_bytes

@@ -3,7 +3,6 @@ the command of the README, run from the project folder, prints a summary."""
 
 import os
 import subprocess
-import sys
 
 from conftest import ROOT
 
