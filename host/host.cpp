@@ -1,31 +1,33 @@
 #include "host/host.h"
 
-#include <signal.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
-#include <cstring>
+#include <exception>
 #include <filesystem>
-#include <iterator>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
+#include "common/working_file.h"
 #include "engine/guarded_run.h"
+#include "engine/run.h"
+#include "engine/run_control.h"
 #include "host/batch.h"
 #include "host/results_json.h"
 #include "host/results_page.h"
 #include "host/run_summary.h"
+#include "lumbor/lumbor.h"
 
 namespace lumbor::host {
 namespace fs = std::filesystem;
 namespace {
 
-constexpr std::size_t kNameColumns = 255;  // a name in NAMES.dat holds at most this many characters
+// The longest name a record of the run-control file holds: a report names its
+// files within that bound whichever host started its run.
+constexpr std::size_t kNameColumns = 255;
 
 // What `lumbor INPUT` is asked to do beyond the run itself.
 struct Options {
@@ -52,115 +54,112 @@ void usage(std::ostream& out) {
          "5 the run ended on a failure it did not expect (the console says why).\n";
 }
 
-// The files the run leaves in its working directory: the run-control file
-// and the two working files it names.
-constexpr const char* kWorkingFiles[] = {"NAMES.dat", "pycurves.tmp", "pressure.tmp"};
+// Room of the buffer of each file the run writes, as in the engine's run on
+// NAMES.dat: a report goes out in a few writes.
+constexpr std::size_t kFileBuffer = std::size_t{1} << 16;
 
-// An interrupted run (Ctrl-C, SIGTERM) must still remove its private working
-// directory. The handler may only call what is safe in a signal handler, so the
-// paths it removes are spelt out beforehand in fixed buffers: the one piece of
-// process-wide state of the host, since a signal reaches no object.
-constexpr std::size_t kPathRoom = 4096;
-char g_work_dir[kPathRoom];
-char g_work_files[std::size(kWorkingFiles)][kPathRoom];
-volatile std::sig_atomic_t g_work_armed = 0;
+// The names of the working files, as their messages show them. The files
+// themselves are kept in memory for the length of the run.
+constexpr const char* kPyCurveFile = "pycurves.tmp";
+constexpr const char* kEarthPressureFile = "pressure.tmp";
 
-extern "C" void remove_work_and_reraise(int signal_number) {
-  if (g_work_armed != 0) {
-    for (const char* file : g_work_files) ::unlink(file);
-    ::rmdir(g_work_dir);
+bool ended_with_files(engine::RunEnd end) {
+  return end == engine::RunEnd::Finished || end == engine::RunEnd::NegativeCount ||
+         end == engine::RunEnd::InputError || end == engine::RunEnd::Stopped;
+}
+
+// Says on the console why the run could not start, as the engine says it, and
+// gives the outcome of a run that was not carried out.
+engine::RunOutcome not_started(std::string reason, std::ostream& err) {
+  // A control byte in a file name must not reach the console.
+  for (char& c : reason) {
+    if ((c >= 0 && c < ' ') || c == 0x7f) c = '?';
   }
-  // End as the signal would have ended the program, so the caller sees it.
-  ::signal(signal_number, SIG_DFL);
-  ::raise(signal_number);
+  err << " lumbor: " << reason << "\n";
+  engine::RunOutcome outcome;
+  outcome.end = engine::RunEnd::NotStarted;
+  outcome.code = LUMBOR_NOT_RUN;
+  outcome.text = std::move(reason);
+  return outcome;
 }
 
-bool copy_path(const std::string& path, char (&buffer)[kPathRoom]) {
-  if (path.size() >= kPathRoom) return false;
-  std::memcpy(buffer, path.c_str(), path.size() + 1);
-  return true;
-}
-
-// Where the working directory goes: TMPDIR when it is set and not empty, else
-// /tmp. Unlike the library's own lookup this never throws: a TMPDIR naming a
-// missing directory or a file is reported as such.
-struct TemporaryRoot {
-  fs::path path;
-  bool from_environment = false;
-};
-
-TemporaryRoot temporary_root() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  if (tmpdir != nullptr && *tmpdir != '\0') return {tmpdir, true};
-  return {"/tmp", false};
-}
-
-// A private working directory, removed with everything in it when the run is
-// over or interrupted. `failure` says why it could not be made.
-class WorkingDirectory {
- public:
-  WorkingDirectory() {
-    const TemporaryRoot root = temporary_root();
-    const std::string named =
-        root.path.string() + (root.from_environment ? " (named by TMPDIR)" : "");
-    std::error_code ec;
-    const fs::file_status status = fs::status(root.path, ec);
-    if (!fs::exists(status)) {
-      failure_ = "cannot create a working directory in " + named + ": it does not exist";
-      return;
-    }
-    if (!fs::is_directory(status)) {
-      failure_ = "cannot create a working directory in " + named + ": it is not a directory";
-      return;
-    }
-    std::string pattern = (root.path / "lumbor-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (::mkdtemp(buffer.data()) == nullptr) {
-      failure_ = "cannot create a working directory in " + named + ": " + std::strerror(errno);
-      return;
-    }
-    path_ = buffer.data();
-    arm_signals();
-  }
-  ~WorkingDirectory() {
-    disarm_signals();
+// Opens the input data file and the report, plot data and iteration log of
+// `files` and runs the engine on them; the working files stay in memory. The
+// report headers show the names as given.
+engine::RunOutcome run_on_files(const RunFiles& files, std::ostream& err) {
+  // Declared before the streams, so that it outlives their last flush.
+  const std::unique_ptr<char[]> buffers = std::make_unique_for_overwrite<char[]>(3 * kFileBuffer);
+  std::ifstream input;
+  std::ofstream report, plot, log;
+  // The engine's reader takes the input in large blocks of its own.
+  input.rdbuf()->pubsetbuf(nullptr, 0);
+  input.open(files.input, std::ios::binary);
+  if (!input) return not_started("cannot open the input data file " + files.input.string(), err);
+  const struct {
+    std::ofstream& stream;
+    const fs::path& path;
+    const char* role;
+  } outputs[] = {{report, files.report, "report file"},
+                 {plot, files.plot, "plot-data file"},
+                 {log, files.log, "iteration log"}};
+  // A results file that is the input data file itself would be emptied before
+  // a line of the input was read: the wall data would be lost.
+  for (const auto& o : outputs) {
     std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  WorkingDirectory(const WorkingDirectory&) = delete;
-  WorkingDirectory& operator=(const WorkingDirectory&) = delete;
-  const fs::path& path() const { return path_; }
-  const std::string& failure() const { return failure_; }
-
- private:
-  void arm_signals() {
-    bool copied = copy_path(path_.string(), g_work_dir);
-    for (std::size_t i = 0; i < std::size(kWorkingFiles); ++i) {
-      copied = copied && copy_path((path_ / kWorkingFiles[i]).string(), g_work_files[i]);
+    if (fs::equivalent(files.input, o.path, ignored)) {
+      return not_started(
+          std::string("the ") + o.role + " " + o.path.string() + " is the input data file", err);
     }
-    if (!copied) return;  // a path this long is refused by the names check anyway
-    g_work_armed = 1;
-    struct sigaction action {};
-    action.sa_handler = remove_work_and_reraise;
-    sigemptyset(&action.sa_mask);
-    for (const int s : kCleanUpSignals) ::sigaction(s, &action, nullptr);
-    armed_ = true;
   }
-  void disarm_signals() {
-    if (!armed_) return;
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int s : kCleanUpSignals) ::sigaction(s, &action, nullptr);
-    g_work_armed = 0;
+  for (std::size_t i = 0; i < std::size(outputs); ++i) {
+    outputs[i].stream.rdbuf()->pubsetbuf(buffers.get() + i * kFileBuffer,
+                                         static_cast<std::streamsize>(kFileBuffer));
+    outputs[i].stream.open(outputs[i].path, std::ios::binary | std::ios::trunc);
+    if (!outputs[i].stream) {
+      return not_started(
+          std::string("cannot open the ") + outputs[i].role + " " + outputs[i].path.string(), err);
+    }
   }
 
-  static constexpr int kCleanUpSignals[] = {SIGINT, SIGTERM, SIGHUP};
-  fs::path path_;
-  std::string failure_;
-  bool armed_ = false;
-};
+  engine::RunControl names;
+  names.version_label = engine::own_version_label();
+  names.names = {files.input.string(), files.report.string(), files.plot.string(),
+                 files.log.string(),   kPyCurveFile,          kEarthPressureFile};
+  common::WorkingFileStore working_files;
+  engine::RunOutcome outcome;
+  try {
+    engine::Run run(engine::RunStreams{input, report, plot, log, std::move(names), working_files},
+                    err, engine::AnalysisInstant::from_environment());
+    outcome = engine::execute_guarded(run, err);
+  } catch (const std::exception& e) {
+    // Memory ran out while the run was set up.
+    err << " lumbor: the run ended unexpectedly: " << e.what() << "\n";
+    outcome = engine::RunOutcome{};
+    outcome.end = engine::RunEnd::Unexpected;
+    outcome.code = LUMBOR_NOT_RUN;
+    outcome.text = e.what();
+  }
+
+  // The engine has checked what it handed to the files; their last block goes
+  // out as they close, and a failure then is a write failure as well.
+  input.close();
+  std::string failure;
+  for (const auto& o : outputs) {
+    const bool said = o.stream.fail() && outcome.end == engine::RunEnd::WriteFailed;
+    o.stream.close();
+    if (!o.stream.fail() || said) continue;
+    err << " lumbor: the " << o.role << " could not be written completely\n";
+    if (failure.empty()) {
+      failure = std::string("the ") + o.role + " could not be written completely";
+    }
+  }
+  if (!failure.empty() && ended_with_files(outcome.end)) {
+    outcome.end = engine::RunEnd::WriteFailed;
+    outcome.code = LUMBOR_NOT_RUN;
+    outcome.text = failure;
+  }
+  return outcome;
+}
 
 // Writes `text` to `path` whole, or leaves no file there.
 bool write_whole_file(const fs::path& path, const std::string& text) {
@@ -212,40 +211,14 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
           << " characters\n";
       return kExitFileError;
     }
-    // NAMES.dat holds one name a line and the engine drops trailing blanks: such
-    // a name would reach the engine as another file's name.
-    if (name.find_first_of("\n\r") != std::string::npos || name.back() == ' ' ||
-        name.back() == '\t') {
-      err << "lumbor: the file name \"" << name
-          << "\" holds a line break or ends in a blank; rename the file\n";
+    // The report header shows each name on a line of its own.
+    if (name.find_first_of("\n\r") != std::string::npos) {
+      err << "lumbor: the file name \"" << name << "\" holds a line break; rename the file\n";
       return kExitFileError;
     }
   }
 
-  WorkingDirectory work;
-  if (work.path().empty()) {
-    err << "lumbor: " << work.failure() << "\n";
-    return kExitFileError;
-  }
-  {
-    std::string label = LUMBOR_VERSION_LABEL;
-    label.resize(12, ' ');
-    std::ofstream names(work.path() / "NAMES.dat", std::ios::binary);
-    names << label << "\n"
-          << input.string() << "\n"
-          << report.string() << "\n"
-          << plot.string() << "\n"
-          << log.string() << "\n"
-          << "pycurves.tmp\n"
-          << "pressure.tmp\n";
-    if (!names.flush()) {
-      err << "lumbor: cannot write NAMES.dat in the working directory\n";
-      return kExitFileError;
-    }
-  }
-
-  const engine::RunOutcome outcome =
-      engine::run_guarded(work.path(), err, engine::AnalysisInstant::from_environment());
+  const engine::RunOutcome outcome = run_on_files(files, err);
   int code = exit_code(outcome.end);
 
   // The results documents say how the run ended, whatever the end.

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace lumbor::host {
@@ -80,26 +82,132 @@ TEST_F(HostTest, InputErrorGivesItsMessageAndCodeTwo) {
   EXPECT_NE(text.str().find("END OF ANALYSIS"), std::string::npos);
 }
 
-TEST_F(HostTest, InputThatItsReportWouldOverwriteIsKept) {
-  // job.out analysed beside itself would have job.out as its report.
-  const std::string job = input("job.out", kGoodInput);
-  EXPECT_EQ(run({job}), kExitFileError);
-  std::ifstream kept(job);
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
   std::stringstream text;
-  text << kept.rdbuf();
-  EXPECT_EQ(text.str(), kGoodInput);
-  const std::string err = err_.str();
-  EXPECT_NE(err.find("is the input data file"), std::string::npos) << err;
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  text << in.rdbuf();
+  return text.str();
 }
 
-TEST_F(HostTest, NamesThatNamesDatCannotCarryAreRefused) {
-  for (const std::string name : {"job\n.dat", "job.dat "}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(run({input(name, kGoodInput)}), kExitFileError);
-    EXPECT_NE(err_.str().find("line break or ends in a blank"), std::string::npos) << err_.str();
+// The file lines of the report header name the input's directory, then each
+// file without it.
+std::string header_names(const fs::path& dir, const std::string& input, const std::string& stem) {
+  return "     Path to file locations      : " + dir.string() + "/\n" +
+         "     Name of input data file     : " + input + "\n" +
+         "     Name of output file         : " + stem + ".out\n" +
+         "     Name of plot output file    : " + stem + ".plt\n";
+}
+
+TEST_F(HostTest, ReportHeaderNamesTheFilesOfTheRun) {
+  // A name ending in a blank is shown with its blank.
+  for (const std::string name : {"job.dat", "job.dat "}) {
+    SCOPED_TRACE("[" + name + "]");
+    EXPECT_EQ(run({input(name, kGoodInput), "--quiet"}), kExitFinished) << err_.str();
+    const std::string report = read_file(dir_ / "job.out");
+    EXPECT_NE(report.find(header_names(dir_, name, "job")), std::string::npos) << report;
   }
 }
+
+struct OverwriteCase {
+  const char* name;
+  const char* input;  // analysed beside itself, it is also this results file
+  const char* role;
+};
+
+class InputThatAResultsFileWouldOverwrite : public HostTest,
+                                            public ::testing::WithParamInterface<OverwriteCase> {};
+
+TEST_P(InputThatAResultsFileWouldOverwrite, IsKeptAndTheRunRefused) {
+  const std::string job = input(GetParam().input, kGoodInput);
+  EXPECT_EQ(run({job, "--quiet"}), kExitFileError);
+  EXPECT_EQ(read_file(job), kGoodInput);
+  EXPECT_EQ(err_.str(), std::string(" lumbor: the ") + GetParam().role + " " + job +
+                            " is the input data file\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InputThatAResultsFileWouldOverwrite,
+                         ::testing::Values(OverwriteCase{"Report", "job.out", "report file"},
+                                           OverwriteCase{"PlotData", "job.plt", "plot-data file"},
+                                           OverwriteCase{"Log", "job.log", "iteration log"}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(HostTest, NameWithALineBreakIsRefused) {
+  // The report header could not show it on its line.
+  EXPECT_EQ(run({input("job\n.dat", kGoodInput)}), kExitFileError);
+  EXPECT_NE(err_.str().find("holds a line break"), std::string::npos) << err_.str();
+  EXPECT_FALSE(fs::exists(dir_ / "job\n.out"));
+}
+
+// A layered wall whose rock has no strength: the curve generation stops.
+std::string stopping_input() {
+  std::string text =
+      read_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "anchored-sheet-pile-layered.dat");
+  for (const auto& [line, by] : {std::pair<std::string, std::string>{"1 600.0", "6 600.0"},
+                                 {"0.0637 5.0 0 0.01 0 0", "0.0637 0 0 0.01 100 0"},
+                                 {"0.0637 7.0 0 0.01 0 0", "0.0637 0 0 0.01 100 0"}}) {
+    const std::size_t at = text.find(line);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no line " << line;
+      continue;
+    }
+    text.replace(at, line.size(), by);
+  }
+  return text;
+}
+
+// A results file that cannot be opened (a directory in its place) or written
+// (the full device in its place) ends the program with code 4 and a message
+// naming it; also when the run stopped, as its report is not whole.
+struct ResultsFileCase {
+  const char* name;
+  const char* extension;
+  bool full_device;  // else a directory stands where the file would go
+  bool stops;        // the run stops before it ends
+  const char* said;  // %s: the file's path
+};
+
+class ResultsFileFailure : public HostTest,
+                           public ::testing::WithParamInterface<ResultsFileCase> {};
+
+TEST_P(ResultsFileFailure, EndsWithCodeFourNamingTheFile) {
+  const ResultsFileCase& c = GetParam();
+  const fs::path place = dir_ / (std::string("job") + c.extension);
+  if (c.full_device) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    fs::create_symlink("/dev/full", place);
+  } else {
+    fs::create_directory(place);
+  }
+  const std::string job = input("job.dat", c.stops ? stopping_input() : kGoodInput);
+  EXPECT_EQ(run({job, "--json", "--quiet"}), kExitFileError);
+  std::string said = c.said;
+  const std::size_t at = said.find("%s");
+  if (at != std::string::npos) said.replace(at, 2, place.string());
+  EXPECT_NE(err_.str().find(said), std::string::npos) << err_.str();
+  // The results document says the same.
+  const std::string doc = read_file(dir_ / "job.json");
+  EXPECT_NE(doc.find(c.full_device ? "\"write_failed\"" : "\"not_started\""), std::string::npos)
+      << doc;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResultsFileFailure,
+    ::testing::Values(
+        ResultsFileCase{"ReportCannotBeOpened", ".out", false, false,
+                        " lumbor: cannot open the report file %s\n"},
+        ResultsFileCase{"PlotDataCannotBeOpened", ".plt", false, false,
+                        " lumbor: cannot open the plot-data file %s\n"},
+        ResultsFileCase{"LogCannotBeOpened", ".log", false, false,
+                        " lumbor: cannot open the iteration log %s\n"},
+        ResultsFileCase{"ReportCannotBeWritten", ".out", true, false,
+                        " lumbor: the report file could not be written completely\n"},
+        ResultsFileCase{"PlotDataCannotBeWritten", ".plt", true, false,
+                        " lumbor: the plot-data file could not be written completely\n"},
+        ResultsFileCase{"LogCannotBeWritten", ".log", true, false,
+                        " lumbor: the iteration log could not be written completely\n"},
+        ResultsFileCase{"ReportOfAStoppedRunCannotBeWritten", ".out", true, true,
+                        " lumbor: the report file could not be written completely\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Without arguments the host runs NAMES.dat in the current directory, as a
 // graphical front end would, and ends with the entry point's return code.

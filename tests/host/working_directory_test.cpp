@@ -1,6 +1,6 @@
-// The host's private working directory, seen from outside the process: a
-// TMPDIR that cannot hold it ends the program with exit code 4 and a message
-// naming the directory and why; an interrupted run leaves nothing behind.
+// Where a run of `lumbor INPUT` keeps its working files, seen from outside the
+// process: in memory, so that the run neither needs TMPDIR nor leaves a file
+// behind, not even when it is interrupted.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -51,10 +52,10 @@ class ScratchDirectory {
   fs::path path_;
 };
 
-// The host program started with TMPDIR set to `tmpdir`; its standard error
-// goes to `err_file`.
+// The host program started in `cwd` with TMPDIR set to `tmpdir`; its standard
+// error goes to `err_file`.
 pid_t start_host(const std::vector<std::string>& args, const std::string& tmpdir,
-                 const fs::path& err_file) {
+                 const fs::path& cwd, const fs::path& err_file) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::string(*e).rfind("TMPDIR=", 0) != 0) env_text.emplace_back(*e);
@@ -75,6 +76,7 @@ pid_t start_host(const std::vector<std::string>& args, const std::string& tmpdir
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid = -1;
   const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
@@ -99,82 +101,107 @@ std::string unwritable_directory(const fs::path& scratch) {
   return "/sys";
 }
 
+// What `dir` holds, by name in order.
+std::vector<std::string> names_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 struct TmpdirCase {
   const char* name;
   std::string (*tmpdir)(const fs::path& scratch);
-  const char* why;
 };
 
 class UnusableTmpdir : public ::testing::TestWithParam<TmpdirCase> {};
 
-TEST_P(UnusableTmpdir, EndsWithCodeFourNamingTheDirectoryAndWhy) {
+// A TMPDIR that could hold no directory is no concern of a run.
+TEST_P(UnusableTmpdir, RunEndsNormallyAndLeavesNothingThere) {
   ScratchDirectory scratch;
   ASSERT_FALSE(scratch.path().empty());
   const fs::path job = scratch.path() / "job.dat";
   std::ofstream(job) << kGoodInput;
   const std::string tmpdir = GetParam().tmpdir(scratch.path());
+  const bool tmpdir_existed = fs::exists(tmpdir);
+  const std::vector<std::string> in_tmpdir =
+      fs::is_directory(tmpdir) ? names_in(tmpdir) : std::vector<std::string>{};
+  const fs::path cwd = scratch.path() / "cwd";
+  fs::create_directory(cwd);
   const fs::path err_file = scratch.path() / "stderr.txt";
 
-  const pid_t pid = start_host({job.string()}, tmpdir, err_file);
+  const pid_t pid = start_host({job.string(), "--quiet"}, tmpdir, cwd, err_file);
   ASSERT_GT(pid, 0);
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-  EXPECT_EQ(WEXITSTATUS(status), kExitFileError);
-  const std::string err = text_of(err_file);
-  EXPECT_NE(err.find("lumbor: cannot create a working directory in " + tmpdir +
-                     " (named by TMPDIR)"),
-            std::string::npos)
-      << err;
-  EXPECT_NE(err.find(GetParam().why), std::string::npos) << err;
-  EXPECT_FALSE(fs::exists(scratch.path() / "job.out"));
+  EXPECT_EQ(WEXITSTATUS(status), kExitFinished) << text_of(err_file);
+  EXPECT_EQ(text_of(err_file), "");
+  EXPECT_NE(text_of(scratch.path() / "job.out").find("END OF ANALYSIS"), std::string::npos);
+  EXPECT_EQ(fs::exists(tmpdir), tmpdir_existed);
+  if (fs::is_directory(tmpdir)) {
+    EXPECT_EQ(names_in(tmpdir), in_tmpdir);
+  }
+  EXPECT_TRUE(fs::is_empty(cwd));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, UnusableTmpdir,
-    ::testing::Values(
-        TmpdirCase{"Missing",
-                   [](const fs::path& s) { return (s / "no-such-directory").string(); },
-                   ": it does not exist"},
-        TmpdirCase{"RegularFile",
-                   [](const fs::path& s) {
-                     std::ofstream(s / "a-file") << "x";
-                     return (s / "a-file").string();
-                   },
-                   ": it is not a directory"},
-        TmpdirCase{"ReadOnly", unwritable_directory, ": "}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UnusableTmpdir,
+                         ::testing::Values(TmpdirCase{"Missing",
+                                                      [](const fs::path& s) {
+                                                        return (s / "no-such-directory").string();
+                                                      }},
+                                           TmpdirCase{"RegularFile",
+                                                      [](const fs::path& s) {
+                                                        std::ofstream(s / "a-file") << "x";
+                                                        return (s / "a-file").string();
+                                                      }},
+                                           TmpdirCase{"ReadOnly", unwritable_directory}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
-// A run held in the engine (its report is a pipe nobody reads, so opening it
-// waits) is interrupted: the program ends by the signal, and its private
-// working directory with the run-control file in it is gone.
-TEST(InterruptedRun, RemovesItsWorkingDirectory) {
+// Whether process `pid` holds `file` open.
+bool holds_open(pid_t pid, const fs::path& file) {
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    std::error_code unreadable;
+    if (fs::read_symlink(fd.path(), unreadable) == file) return true;
+  }
+  return false;
+}
+
+// A run held in the engine's hands (its report is a pipe nobody reads, so
+// opening it waits) is interrupted: the program ends by the signal and leaves
+// no working file in TMPDIR, in its current directory or beside its input.
+TEST(InterruptedRun, LeavesNoWorkingFiles) {
   for (const int signal_number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal_number);
     ScratchDirectory scratch;
     ASSERT_FALSE(scratch.path().empty());
     const fs::path tmpdir = scratch.path() / "tmp";
+    const fs::path cwd = scratch.path() / "cwd";
     fs::create_directory(tmpdir);
+    fs::create_directory(cwd);
     const fs::path job = scratch.path() / "job.dat";
     std::ofstream(job) << kGoodInput;
     ASSERT_EQ(::mkfifo((scratch.path() / "job.out").c_str(), 0600), 0);
 
-    const pid_t pid = start_host({job.string()}, tmpdir.string(), scratch.path() / "stderr.txt");
+    const pid_t pid =
+        start_host({job.string()}, tmpdir.string(), cwd, scratch.path() / "stderr.txt");
     ASSERT_GT(pid, 0);
-    // Wait until the working directory holds its run-control file.
+    // Wait until the run has its input open: it then waits for its report.
     bool running = false;
     for (int i = 0; i < 2000 && !running; ++i) {
-      for (const auto& e : fs::directory_iterator(tmpdir)) {
-        running = running || fs::exists(e.path() / "NAMES.dat");
-      }
+      running = holds_open(pid, job);
       if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_TRUE(running) << "no working directory appeared";
+    EXPECT_TRUE(running) << "the run never opened its input";
     ::kill(pid, signal_number);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number);
-    EXPECT_TRUE(fs::is_empty(tmpdir)) << "the working directory was left behind";
+    EXPECT_TRUE(fs::is_empty(tmpdir)) << "a file was left in TMPDIR";
+    EXPECT_TRUE(fs::is_empty(cwd)) << "a file was left in the current directory";
+    EXPECT_EQ(names_in(scratch.path()),
+              (std::vector<std::string>{"cwd", "job.dat", "job.out", "stderr.txt", "tmp"}));
   }
 }
 
