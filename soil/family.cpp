@@ -1,6 +1,9 @@
 #include "soil/family.h"
 
+#include <cmath>
 #include <cstddef>
+#include <initializer_list>
+#include <variant>
 
 namespace lumbor::soil {
 
@@ -22,6 +25,49 @@ Family family_of(SoilType type) {
       return &weak_rock_curve;
   }
   return nullptr;
+}
+
+namespace {
+
+bool finite(std::initializer_list<double> values) {
+  for (double v : values) {
+    if (!std::isfinite(v)) return false;
+  }
+  return true;
+}
+
+// The values that the property line of each family prints.
+struct PrintedPropertiesFinite {
+  bool operator()(const SoftClayProperties& p) const {
+    return finite({p.depth, p.b, p.c, p.gamma_average, p.E50});
+  }
+  bool operator()(const SandProperties& p) const {
+    return finite({p.depth, p.b, p.phi_degrees, p.gamma_average, p.A, p.B, p.pst}) &&
+           (p.continuous || std::isfinite(p.psd));
+  }
+  bool operator()(const StiffClayProperties& p) const {
+    return finite({p.depth, p.b, p.c, p.c_average, p.gamma_average, p.E50});
+  }
+  bool operator()(const SiltProperties& p) const {
+    return finite({p.depth, p.b, p.phi_degrees, p.gamma_average, p.A, p.B, p.pc, p.p_phi});
+  }
+  bool operator()(const RockProperties& p) const { return finite({p.depth, p.b, p.c}); }
+  bool operator()(const WeakRockProperties& p) const {
+    return finite({p.depth, p.b, p.qu, p.Eir, p.gamma_average, p.krm, p.RQD});
+  }
+};
+
+}  // namespace
+
+bool all_finite(const SideCurve& curve) {
+  for (std::size_t k = 0; k < curve.y.size(); ++k) {
+    if (!std::isfinite(curve.y[k]) || !std::isfinite(curve.p[k])) return false;
+  }
+  if (!curve.tiny_deflections.empty() && !std::isfinite(curve.initial_modulus)) return false;
+  for (const StrengthWarning& warning : curve.warnings) {
+    if (!std::isfinite(warning.depth)) return false;
+  }
+  return std::visit(PrintedPropertiesFinite{}, curve.properties);
 }
 
 int CurveRequest::input_layer() const {

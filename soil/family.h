@@ -80,6 +80,13 @@ struct SideCurve {
   std::vector<StrengthWarning> warnings;
 };
 
+// Whether every value the report and the p-y curve file take from a side is a
+// finite number: its points, the values of its property line and the modulus
+// named for tiny deflections. A width or a strength far outside the scale of
+// its formulas (a denormal width, say) overflows them without any one input
+// value being out of range.
+bool all_finite(const SideCurve& curve);
+
 // A family of curves. Throws ProfileExceeded for a depth outside the profiles
 // and common::InputError for soil data it cannot use.
 using Family = SideCurve (*)(const CurveRequest& request, CurveState& state);

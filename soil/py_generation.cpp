@@ -38,7 +38,9 @@ double table_factor(const std::vector<common::ModificationRow>& rows, double X, 
   return 1.0;
 }
 
-std::string unavailable(const EffectiveLayer& layer) {
+// The name of the layer's soil as the report's layer lines give it, without
+// their opening words: "SAND", "WEAK ROCK".
+std::string type_name(const EffectiveLayer& layer) {
   const SoilType type = soil_type(layer.LTYPE);
   std::string name(soil_type_text(type));
   const std::string prefix = type == SoilType::Rock || type == SoilType::WeakRock
@@ -46,9 +48,30 @@ std::string unavailable(const EffectiveLayer& layer) {
                                  : "THE SOIL IS A ";
   name = name.substr(prefix.size());
   while (!name.empty() && name.back() == ' ') name.pop_back();
+  return name;
+}
+
+std::string unavailable(const EffectiveLayer& layer) {
   return "ERROR -- SOIL LAYER " + std::to_string(layer.input_layer) + " IS OF SOIL TYPE " +
-         std::to_string(layer.LTYPE) + " (" + name +
+         std::to_string(layer.LTYPE) + " (" + type_name(layer) +
          "): ITS P-Y CURVES ARE NOT AVAILABLE IN THIS VERSION";
+}
+
+// A side whose points or property line overflowed: a width far too small for
+// the depths (the depth over the width enters every family) or a value of the
+// layer far beyond its formulas' scale.
+std::string not_computable(const GenerationInput& input, const EffectiveLayer& layer, double X,
+                           Side side) {
+  std::string unit = input.depth_unit;
+  while (!unit.empty() && unit.front() == ' ') unit.erase(0, 1);
+  return "ERROR -- SOIL LAYER " + std::to_string(layer.input_layer) + " (" + type_name(layer) +
+         "): ITS P-Y CURVE AT X =" +
+         common::format_scientific(11, 4, X / input.internal_per_depth_unit) +
+         (unit.empty() ? "" : " " + unit) +
+         (side == Side::Excavation ? ", EXCAVATION SIDE," : ", BACKFILL SIDE,") +
+         " CANNOT BE COMPUTED IN DOUBLE PRECISION: THE WIDTH FOR SOIL RESISTANCE, WP =" +
+         common::format_scientific(11, 4, input.soil->WP) +
+         ", IS FAR TOO SMALL OR A VALUE OF THE LAYER FAR TOO LARGE";
 }
 
 void multiply(SideCurve& curve, double pm, double ym) {
@@ -71,6 +94,8 @@ GenerationInput generation_input(const common::Soil& soil, const common::Station
   in.offset = units.small_depth_offset;
   in.reference_width = units.one_foot;
   in.earth_pressure_generated = earth_pressure_generated;
+  in.internal_per_depth_unit = units.internal_per_depth_unit;
+  in.depth_unit = units.depth_short;
   return in;
 }
 
@@ -285,6 +310,13 @@ Generation generate_curves(const GenerationInput& input) {
           out.p_multiplier = request.p_multiplier;
           out.y_multiplier = request.y_multiplier;
           multiply(out.curve, request.p_multiplier, request.y_multiplier);
+          // A side that holds a value beyond double precision is not counted,
+          // so neither the report nor the curve file shows it.
+          if (!all_finite(out.curve) || !std::isfinite(out.p_multiplier) ||
+              !std::isfinite(out.y_multiplier)) {
+            g.input_error = not_computable(input, layer, X, side);
+            return g;
+          }
           ++curve.sides;
         }
       }

@@ -25,6 +25,9 @@ struct GenerationInput {
   double offset = 0.0;       // the small depth offset of the first and last curve of a layer
   double reference_width = 0.0;  // of y50 and the factor tables for a continuous wall
   bool earth_pressure_generated = false;  // the earth-pressure soil data were used
+  // How messages show a depth: internal lengths per unit of depth, and its label.
+  double internal_per_depth_unit = 1.0;
+  std::string depth_unit;
 };
 
 // The generation of a problem: its soil data on its grid, the excavation that

@@ -7,8 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "common/report_writer.h"
+#include "common/units.h"
+#include "soil/py_report.h"
 #include "soil_fixture.h"
 
 namespace lumbor::soil {
@@ -294,6 +299,77 @@ TEST(EffectiveSoil, ExcavationBelowTheCutGivesNoLayer) {
   // Wall of 40 x 0.25 = 10; excavation at 11: the cut lies 10 - 11 + 0.5 below it.
   testing::SoilCase soil({testing::layer(1, 20.0, kClay)}, 11.0, 40, 0.25);
   EXPECT_TRUE(soil.effective().profiles.layers.empty());
+}
+
+}  // namespace
+}  // namespace lumbor::soil
+
+namespace lumbor::soil {
+namespace {
+
+// A width of the wall element so small that the depth over it overflows (a
+// denormal, positive, so it passes the check for a width above 0): the
+// families that divide by it, or by their factor tables at that ratio, are
+// refused at the first side, which neither the report nor the curve file
+// shows; the others give curves of vanishing but finite resistance. Either
+// way the soil report holds no value that is not a number.
+TEST(Generation, WidthFarTooSmallIsRefusedWhereItsCurveOverflows) {
+  constexpr double kDenormal = 1e-320;
+  struct Case {
+    int type;
+    const char* name;
+    common::SoilValues values;
+    bool refused;
+  } cases[] = {{1, "SOFT CLAY", kClay, false},
+               {2, "STIFF CLAY WITH FREE WATER", {17, 80, 0, 0.005, 100000, 0}, true},
+               {3, "STIFF CLAY WITHOUT FREE WATER", {17, 80, 0, 0.005, 0, 0}, false},
+               {4, "SAND", {18, 0, 30, 0, 20000, 0}, true},
+               {5, "SILT", {17, 10, 25, 0.01, 20000, 0}, true},
+               {6, "VUGGY LIMESTONE", {22, 5000, 0, 0, 0, 0}, false},
+               {7, "WEAK ROCK", {22, 2000, 0, 0.0005, 100000, 50}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::SoilCase soil({testing::layer(c.type, 8.0, c.values)}, 2.0, 40, 0.25);
+    soil.soil.WP = kDenormal;
+    const Generation g = generate_curves(soil.input);
+    ASSERT_FALSE(g.stop);
+    if (c.refused) {
+      // The first curve lies 0.01 below the excavation at 2.
+      EXPECT_EQ(g.input_error.value_or(""),
+                "ERROR -- SOIL LAYER 1 (" + std::string(c.name) +
+                    "): ITS P-Y CURVE AT X = 2.0100E+00 M, EXCAVATION SIDE, CANNOT BE COMPUTED "
+                    "IN DOUBLE PRECISION: THE WIDTH FOR SOIL RESISTANCE, WP = 9.9999-321, IS FAR "
+                    "TOO SMALL OR A VALUE OF THE LAYER FAR TOO LARGE");
+      ASSERT_EQ(g.curves.size(), 1u);
+      EXPECT_EQ(g.curves[0].sides, 0);
+    } else {
+      EXPECT_TRUE(g.complete()) << g.input_error.value_or("");
+      EXPECT_EQ(g.curves.size(), 5u);
+    }
+    std::ostringstream out;
+    common::ReportWriter report(out);
+    write_curves(report, common::UnitSystem::of(2), g);
+    for (const char* word : {"NaN", "nan", "Inf", "inf"}) {
+      EXPECT_EQ(out.str().find(word), std::string::npos) << word;
+    }
+  }
+}
+
+// A value of the layer far beyond the scale of its formulas overflows the
+// curve in the same way, here at a width of a metre: a unit weight of 1e307
+// still gives a resistance in range 0.01 below the excavation, but not 2.01
+// below the top of the wall, where the backfill side of the same curve lies.
+// The excavation side is kept for the report, the backfill side is not.
+TEST(Generation, LayerValueFarTooLargeIsRefusedAtTheSideThatOverflows) {
+  testing::SoilCase soil({testing::layer(4, 8.0, {1e307, 0, 30, 0, 20000, 0})}, 2.0, 40, 0.25);
+  soil.soil.WA = soil.soil.WP = 1.0;
+  const Generation g = generate_curves(soil.input);
+  EXPECT_EQ(g.input_error.value_or(""),
+            "ERROR -- SOIL LAYER 1 (SAND): ITS P-Y CURVE AT X = 2.0100E+00 M, BACKFILL SIDE, "
+            "CANNOT BE COMPUTED IN DOUBLE PRECISION: THE WIDTH FOR SOIL RESISTANCE, WP = "
+            "1.0000E+00, IS FAR TOO SMALL OR A VALUE OF THE LAYER FAR TOO LARGE");
+  ASSERT_EQ(g.curves.size(), 1u);
+  EXPECT_EQ(g.curves[0].sides, 1);
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ struct SoilCase {
     input.gamma_water = static_cast<double>(9.81f);
     input.offset = 0.01;
     input.reference_width = 0.3048;
+    input.depth_unit = " M";
   }
   SoilCase(const SoilCase&) = delete;
 
