@@ -44,11 +44,13 @@ const std::string kLayeredWall =
     "0.0637 7.0 0 0.01 0 0\n"
     "0\n";
 
-std::string replaced(const std::string& line, const std::string& by) {
-  std::string text = kLayeredWall;
+std::string replaced(std::string text, const std::string& line, const std::string& by) {
   const std::size_t at = text.find(line);
   if (at == std::string::npos) ADD_FAILURE() << "no line " << line;
   return text.replace(at, line.size(), by);
+}
+std::string replaced(const std::string& line, const std::string& by) {
+  return replaced(kLayeredWall, line, by);
 }
 
 // Twenty sand layers, the first reaching from the top past both the water
@@ -87,6 +89,10 @@ TEST_P(SoilFault, EndsTheRunAsItsMethodSays) {
     for (const char* word : {"NaN", "Inf"}) {
       EXPECT_EQ(dir.report().find(word), std::string::npos) << word;
       EXPECT_EQ(dir.plot().find(word), std::string::npos) << word;
+      EXPECT_EQ(dir.log().find(word), std::string::npos) << word;
+    }
+    for (const char* word : {"nan", "inf"}) {
+      EXPECT_EQ(dir.plot().find(word), std::string::npos) << word;
     }
   }
 }
@@ -104,6 +110,26 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SoftClayWithoutStrength",
                   replaced("0.0637 5.0 0 0.01 0 0\n0.0637 7.0 0 0.01 0 0\n",
                            "0.0637 0 0 0.01 0 0\n0.0637 0 0 0.01 0 0\n"),
+                  RunEnd::Finished, ""},
+        // Widths so small (denormal) that they only just lie above zero. The
+        // earth pressure times a vanishing width vanishes; soft clay under a
+        // vanishing width resists next to nothing; both widths vanishing make
+        // a continuous wall whose curves take the reference width. Each run
+        // finishes with finite numbers. (Where the depth over the width
+        // overflows a curve, as in sand, the run is refused: a row of the
+        // malformed-input table.)
+        FaultCase{"EarthPressureWidthFarTooSmall",
+                  replaced("240.0 12.0 12.0 144.0", "240.0 12.01e-320 12.0 144.0"),
+                  RunEnd::Finished, ""},
+        FaultCase{"EarthPressureSpringsOnAWidthFarTooSmall",
+                  replaced(replaced(kLayeredWall, "1 0 1 1 0 2 2", "1 0 1 1 0 4 2"),
+                           "240.0 12.0 12.0 144.0", "240.0 12.01e-320 12.0 144.0"),
+                  RunEnd::Finished, ""},
+        FaultCase{"SoftClayUnderAWidthFarTooSmall",
+                  replaced("240.0 12.0 12.0 144.0", "240.0 12.0 12.01e-320 144.0"),
+                  RunEnd::Finished, ""},
+        FaultCase{"BothWidthsFarTooSmall",
+                  replaced("240.0 12.0 12.0 144.0", "240.0 12.01e-320 12.01e-320 144.0"),
                   RunEnd::Finished, ""},
         FaultCase{"TwentyLayersCutTwice", twenty_layers_cut_twice(), RunEnd::Stopped, "STOP 2"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });

@@ -114,6 +114,17 @@ const MalformedCase kCases[] = {
      "ERROR -- THE DEPTH TO THE WATER TABLE AT BACKFILL DWTB = -1.20000E+01 LIES ABOVE THE TOP "
      "OF THE WALL",
      ""},
+    // A denormal width passes the check for a width above 0, but the depth over
+    // it overflows: the first sand curve, 0.1 in below the excavation at 20 ft
+    // (the sand taken down to 23 ft, so that it reaches below the excavation).
+    {"WidthForSoilResistanceFarTooSmall",
+     layered_input("240.0 12.0 12.0 144.0 240.0 1.0 1 0.0 0.0\n0 0 0 0 0 0\n0\n2 1 0\n4 216.0",
+                   "240.0 12.0 12.01e-320 144.0 240.0 1.0 1 0.0 0.0\n0 0 0 0 0 0\n0\n2 1 0\n"
+                   "4 276.0"),
+     "ERROR -- SOIL LAYER 1 (SAND): ITS P-Y CURVE AT X = 2.0008E+01 FT, EXCAVATION SIDE, CANNOT "
+     "BE COMPUTED IN DOUBLE PRECISION: THE WIDTH FOR SOIL RESISTANCE, WP = 1.2010-319, IS FAR TOO "
+     "SMALL OR A VALUE OF THE LAYER FAR TOO LARGE",
+     ""},
     {"ChainOfHeavyProblems", heavy_chain(),
      "ERROR -- THE PROBLEMS OF THIS INPUT FILE TOGETHER ASK FOR TOO MUCH WORK",
      // 11 x 5001 stations x 999 iterations
