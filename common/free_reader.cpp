@@ -87,8 +87,12 @@ bool parse_plain_real(std::string_view s, double& out) {
     bool exponent_negative = false;
     if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
     const char* const exponent_start = p;
+    // Four digits at most: a longer exponent stops here, unread, and goes on
+    // to the general conversion, before its digits could overflow.
     int exponent = 0;
-    for (; p != end && is_digit(*p); ++p) exponent = exponent * 10 + (*p - '0');
+    for (; p != end && is_digit(*p) && p - exponent_start < 5; ++p) {
+      exponent = exponent * 10 + (*p - '0');
+    }
     if (p != end || p == exponent_start || p - exponent_start > 4) return false;
     scale += exponent_negative ? -exponent : exponent;
   }

@@ -162,6 +162,11 @@ const ReadCase kReadCases[] = {
      {{1500.0, 0.2, 1.0e-101}},
      1},
     {"RealBelowDoubleRangeIsZero", "1E-400 -1D-999\n", {{0.0, -0.0}}, 1},
+    // Exponents of more digits than an int holds.
+    {"ExponentOfManyDigits",
+     "120-214748364810 1E-99999999999999999999 2.5E+0000000000000000001\n",
+     {{0.0, 0.0, 25.0}},
+     1},
     {"MixedFields", "2 'AZ 18' 3.5E6 4\n", {{2, "AZ 18", 3.5e6, 4}}, 1},
     // Windows line endings.
     {"CrLf", "1 2\r\n3\r\n", {{1, 2}, {3}}, 2},
@@ -270,6 +275,10 @@ const ErrorCase kErrorCases[] = {
     {"TwoPointsInReal", "1.2.3\n", {{1.0}}, bad_real("1.2.3", 1)},
     {"Infinity", "inf\n", {{1.0}}, bad_real("inf", 1)},
     {"NotANumber", "1 nan\n", {{1.0, 1.0}}, bad_real("nan", 1)},
+    {"ExponentOfManyDigitsBeyondDoubleRange",
+     "1E+2147483648\n",
+     {{1.0}},
+     bad_real("1E+2147483648", 1)},
     {"ExponentWithoutDigits", "1E\n", {{1.0}}, bad_real("1E", 1)},
     {"ExponentWithoutMantissa", "E5\n", {{1.0}}, bad_real("E5", 1)},
     {"PointOnly", ".\n", {{1.0}}, bad_real(".", 1)},
