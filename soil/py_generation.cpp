@@ -58,8 +58,8 @@ std::string unavailable(const EffectiveLayer& layer) {
 }
 
 // A side whose points or property line overflowed: a width far too small for
-// the depths (the depth over the width enters every family) or a value of the
-// layer far beyond its formulas' scale.
+// the depths (soft clay, sand and silt take the depth over the width) or a
+// value of the layer far beyond its formulas' scale.
 std::string not_computable(const GenerationInput& input, const EffectiveLayer& layer, double X,
                            Side side) {
   std::string unit = input.depth_unit;
