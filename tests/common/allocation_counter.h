@@ -1,5 +1,5 @@
 #pragma once
-// Every allocation of the common tests' program is counted, so that a test can
+// Every allocation of a test program that links this file is counted, so that a test can
 // show that a piece of work allocates nothing.
 
 namespace lumbor::testing_support {

@@ -15,43 +15,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/allocation_counter.h"
 #include "common/errors.h"
 #include "solver/iteration.h"
 #include "solver/iteration_fixture.h"
 
-// Counts every allocation of the test program, so that a test can show that
-// a solve allocates nothing. The replacements pair malloc with free by design;
-// GCC cannot tell once they are inlined into the containers.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-namespace {
-std::atomic<long> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  ++allocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace lumbor::solver {
 namespace {
@@ -749,11 +723,11 @@ TEST(DifferenceSolverTest, SolveAllocatesNothing) {
   wall.distribute(wall.Q, 1.0);
   const std::vector<SpecifiedPoint> points = {{1, 0, 0.0, 0.0}, {2, 200, 0.0, 0.0}};
   wall.solver.prepare(wall.n, wall.h, points);
-  const long before = allocations.load();
+  const long before = testing_support::allocations_so_far();
   for (int i = 0; i < 3; ++i) {
     wall.solver.solve(wall.EI, wall.Q, wall.S, wall.T, wall.R, wall.P, wall.w, 1e-6, 10.0);
   }
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(testing_support::allocations_so_far() - before, 0);
 }
 
 // The nonlinear iteration sizes everything before its first pass, so a run of
@@ -772,9 +746,9 @@ TEST(DifferenceSolverTest, IterationLoopAllocatesNothing) {
     wall.data.curves.table.push_back(testing_support::make_curve(3, 1, {0, 1}, {0, -1}));
     wall.data.curves.table.push_back(testing_support::make_curve(4, 0, {0, 1}, {0, -1}));
     wall.hinges = {1, 3};
-    const long before = allocations.load();
+    const long before = testing_support::allocations_so_far();
     const IterationOutcome out = wall.run();
-    const long count = allocations.load() - before;
+    const long count = testing_support::allocations_so_far() - before;
     EXPECT_EQ(out.outcome, common::Outcome::LimitNotClosed);
     EXPECT_EQ(out.count, maxit);
     return std::pair{count, out.relaxations};
