@@ -111,14 +111,16 @@ std::vector<CurvePair> pair_curves(std::span<const common::PyCurve> curves) {
     chained = false;
     if (upper.CONTD == 0) {
       if (upper.TO < a) throw curve_out_of_order(curves, i - 1, i, a);
-      pairs.push_back({i, i, a, upper.TO});
+      const bool ascending = deflections_ascend(upper);
+      pairs.push_back({i, i, a, upper.TO, ascending, ascending});
       ++i;
       continue;
     }
     if (i + 1 >= count) break;  // a continued last curve has nothing to pair with
     const common::PyCurve& lower = curves[static_cast<std::size_t>(i) + 1];
     if (lower.TO < a) throw curve_out_of_order(curves, i, i + 1, a);
-    pairs.push_back({i, i + 1, a, lower.TO});
+    pairs.push_back(
+        {i, i + 1, a, lower.TO, deflections_ascend(upper), deflections_ascend(lower)});
     if (lower.CONTD != 0) {
       // The chain goes on: the lower curve opens the next pair from its own station.
       chained = true;
@@ -131,17 +133,38 @@ std::vector<CurvePair> pair_curves(std::span<const common::PyCurve> curves) {
   return pairs;
 }
 
-CurveValues curve_values(const common::PyCurve& curve, double y) {
+bool deflections_ascend(const common::PyCurve& curve) {
+  const int n = std::min(curve.n, common::kMaxCurvePoints);
+  for (int j = 0; j + 1 < n; ++j) {
+    if (!(curve.y[static_cast<std::size_t>(j)] <= curve.y[static_cast<std::size_t>(j) + 1])) {
+      return false;
+    }
+  }
+  return true;
+}
+
+CurveValues curve_values(const common::PyCurve& curve, double y, bool ascending) {
   // A curve needs a segment; the table holds at most kMaxCurvePoints points.
   const int n = std::min(curve.n, common::kMaxCurvePoints);
   if (n < 2) return {};
   // Segment k joins points k and k+1 (from 0): the first whose upper end is at
   // or above y, the last one above the curve; below it the first is extended.
+  // A NaN deflection lies at or below no point and takes the last segment.
   int k = n - 2;
-  for (int j = 0; j + 1 < n; ++j) {
-    if (y <= curve.y[static_cast<std::size_t>(j) + 1]) {
-      k = j;
-      break;
+  if (ascending) {
+    // The upper ends y[1] .. y[n-1] rise, so "y lies above this end" holds for
+    // a first run of them and no further.
+    const double* ends = curve.y.data() + 1;
+    const double* end = ends + (n - 1);
+    const double* first_at_or_above =
+        std::partition_point(ends, end, [y](double upper_end) { return !(y <= upper_end); });
+    if (first_at_or_above != end) k = static_cast<int>(first_at_or_above - ends);
+  } else {
+    for (int j = 0; j + 1 < n; ++j) {
+      if (y <= curve.y[static_cast<std::size_t>(j) + 1]) {
+        k = j;
+        break;
+      }
     }
   }
   const auto k0 = static_cast<std::size_t>(k);
@@ -163,7 +186,7 @@ void add_soil_resistance(std::span<const CurvePair> pairs, std::span<const commo
       // One station: a curve standing alone acts there with its full value; a
       // chain of two curves at one station spans nothing.
       if (pair.upper == pair.lower && a >= 0 && a <= n) {
-        add_values(curve_values(upper, w[a]), 1.0, h, a, Qw, Sw, pz);
+        add_values(curve_values(upper, w[a], pair.upper_ascending), 1.0, h, a, Qw, Sw, pz);
       }
       continue;
     }
@@ -176,8 +199,8 @@ void add_soil_resistance(std::span<const CurvePair> pairs, std::span<const commo
     const double span = static_cast<double>(b - a);
     const auto interpolated = [&](int i) {
       const double t = (i - a) / span;
-      const CurveValues u = curve_values(upper, w[i]);
-      const CurveValues v = curve_values(lower, w[i]);
+      const CurveValues u = curve_values(upper, w[i], pair.upper_ascending);
+      const CurveValues v = curve_values(lower, w[i], pair.lower_ascending);
       return CurveValues{u.stiffness + (v.stiffness - u.stiffness) * t,
                          u.load + (v.load - u.load) * t,
                          u.resistance + (v.resistance - u.resistance) * t};

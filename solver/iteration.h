@@ -90,6 +90,10 @@ struct CurvePair {
   int lower = 0;
   int a = 0;  // station of the upper curve
   int b = 0;  // station of the lower curve
+  // Whether each curve's deflections rise from point to point (never fall, no
+  // NaN), so that the segment under a deflection can be found by halving.
+  bool upper_ascending = false;
+  bool lower_ascending = false;
 };
 
 // Pairs the curves in table order by their continuation flags. Throws
@@ -102,7 +106,14 @@ struct CurveValues {
   double load = 0.0;        // the segment's value at zero deflection
   double resistance = 0.0;  // the segment's value at y
 };
-CurveValues curve_values(const common::PyCurve& curve, double y);
+// `ascending` says the curve's deflections never fall (as `CurvePair` tells):
+// the segment is then found by halving instead of a walk up the curve, with
+// the same result.
+CurveValues curve_values(const common::PyCurve& curve, double y, bool ascending = false);
+
+// Whether the deflections of the curve's points never fall from one to the
+// next (false when one is NaN).
+bool deflections_ascend(const common::PyCurve& curve);
 
 // Adds the soil springs, loads and reactions of the curve pairs to the working
 // arrays for the deflections `w`, stations 0 .. n.

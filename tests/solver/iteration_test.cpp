@@ -9,12 +9,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "common/errors.h"
+#include "common/limits.h"
 #include "common/report_writer.h"
 #include "solver/iteration_fixture.h"
 #include "solver/iteration_log.h"
@@ -70,16 +72,67 @@ const SegmentCase kSegmentCases[] = {
     {"TwoPointsUseTheirOneSegment", make_curve(5, 0, {-1, 1}, {30, 10}), 4.0, 10, 20, -20},
     {"SegmentOfZeroLengthGivesNothing", make_curve(5, 0, {0, 0, 1}, {0, -5, -10}), -1.0, 0, 0, 0},
     {"SinglePointGivesNothing", make_curve(5, 0, {1}, {-10}), 1.0, 0, 0, 0},
+    // At a point repeated (a jump in p), the segment below the jump.
+    {"AtARepeatedPointTakesTheSegmentBelowTheJump",
+     make_curve(5, 0, {0, 1, 1, 2}, {0, -10, -20, -30}), 1.0, 10, 0, -10},
+    {"NaNDeflectionTakesTheLastSegment", kSoftening, std::nan(""), 2, -8, std::nan("")},
 };
 
 class CurveSegmentTest : public ::testing::TestWithParam<SegmentCase> {};
 
 TEST_P(CurveSegmentTest, StiffnessLoadAndResistance) {
   const SegmentCase& c = GetParam();
-  const CurveValues v = curve_values(c.curve, c.y);
-  EXPECT_DOUBLE_EQ(v.stiffness, c.stiffness);
-  EXPECT_DOUBLE_EQ(v.load, c.load);
-  EXPECT_DOUBLE_EQ(v.resistance, c.resistance);
+  const auto expect_values = [&c](const CurveValues& v) {
+    EXPECT_DOUBLE_EQ(v.stiffness, c.stiffness);
+    EXPECT_DOUBLE_EQ(v.load, c.load);
+    if (std::isnan(c.resistance)) {
+      EXPECT_TRUE(std::isnan(v.resistance));
+    } else {
+      EXPECT_DOUBLE_EQ(v.resistance, c.resistance);
+    }
+  };
+  expect_values(curve_values(c.curve, c.y));
+  // The same segment found by halving, for every curve whose deflections rise.
+  if (deflections_ascend(c.curve)) expect_values(curve_values(c.curve, c.y, true));
+}
+
+TEST(CurveSegment, HalvingFindsTheSegmentTheWalkFinds) {
+  // Rising curves of 2 to 34 points with repeated deflections, probed at every
+  // point, between points and beyond both ends.
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int> step(0, 3);  // 0: a repeated deflection
+  for (int points = 2; points <= common::kMaxCurvePoints; ++points) {
+    PyCurve curve = make_curve(5, 0, {}, {});
+    curve.n = points;
+    double at = -5.0;
+    for (std::size_t j = 0; j < static_cast<std::size_t>(points); ++j) {
+      at += 0.5 * step(random);
+      curve.y[j] = at;
+      curve.p[j] = -3.0 * static_cast<double>(j) - 0.25 * at * at;
+    }
+    ASSERT_TRUE(deflections_ascend(curve));
+    for (double probe = curve.y[0] - 1.0; probe <= at + 1.0; probe += 0.25) {
+      SCOPED_TRACE("points " + std::to_string(points) + ", y " + std::to_string(probe));
+      const CurveValues walk = curve_values(curve, probe);
+      const CurveValues halving = curve_values(curve, probe, true);
+      EXPECT_EQ(walk.stiffness, halving.stiffness);
+      EXPECT_EQ(walk.load, halving.load);
+      EXPECT_EQ(walk.resistance, halving.resistance);
+    }
+  }
+}
+
+TEST(CurveSegment, FallingOrNaNDeflectionsDoNotAscend) {
+  EXPECT_TRUE(deflections_ascend(make_curve(5, 0, {0, 0, 1}, {0, 1, 2})));
+  EXPECT_FALSE(deflections_ascend(make_curve(5, 0, {0, 2, 1}, {0, 1, 2})));
+  EXPECT_FALSE(deflections_ascend(make_curve(5, 0, {0, std::nan(""), 1}, {0, 1, 2})));
+  // A pair takes each curve's own answer.
+  const std::vector<PyCurve> curves = {make_curve(4, 1, {0, 1}, {0, 1}),
+                                       make_curve(6, 0, {1, 0}, {0, 1})};
+  const std::vector<CurvePair> pairs = pair_curves(curves);
+  ASSERT_EQ(pairs.size(), 1u);
+  EXPECT_TRUE(pairs[0].upper_ascending);
+  EXPECT_FALSE(pairs[0].lower_ascending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Curves, CurveSegmentTest, ::testing::ValuesIn(kSegmentCases),
