@@ -205,9 +205,16 @@ void add_soil_resistance(std::span<const CurvePair> pairs, std::span<const commo
                          u.load + (v.load - u.load) * t,
                          u.resistance + (v.resistance - u.resistance) * t};
     };
-    for (int i = first; i <= last; ++i) add_values(interpolated(i), 1.0, h, i, Qw, Sw, pz);
-    add_values(interpolated(first), -0.5, h, first, Qw, Sw, pz);
-    add_values(interpolated(last), -0.5, h, last, Qw, Sw, pz);
+    // The end values are kept from the walk over the span rather than found again.
+    CurveValues at_first, at_last;
+    for (int i = first; i <= last; ++i) {
+      const CurveValues v = interpolated(i);
+      add_values(v, 1.0, h, i, Qw, Sw, pz);
+      if (i == first) at_first = v;
+      if (i == last) at_last = v;
+    }
+    add_values(at_first, -0.5, h, first, Qw, Sw, pz);
+    add_values(at_last, -0.5, h, last, Qw, Sw, pz);
   }
 }
 
