@@ -143,30 +143,50 @@ bool deflections_ascend(const common::PyCurve& curve) {
   return true;
 }
 
+namespace {
+
+// The segment of a curve under deflection y: segment k joins points k and k+1
+// (from 0), the first whose upper end is at or above y, the last one above the
+// curve; below it the first is extended. A NaN deflection lies at or below no
+// point and takes the last segment. `n` >= 2 points.
+int walked_segment(const common::PyCurve& curve, int n, double y) {
+  for (int j = 0; j + 1 < n; ++j) {
+    if (y <= curve.y[static_cast<std::size_t>(j) + 1]) return j;
+  }
+  return n - 2;
+}
+
+// The same segment of a curve whose deflections rise. The guess is taken when
+// y lies above its lower end (or it is the first) and at or below its upper end
+// (or it is the last); else the upper ends y[1] .. y[n-1], above y for a first
+// run of them and no further, are halved.
+int ascending_segment(const common::PyCurve& curve, int n, double y, int guess) {
+  if (guess >= 0 && guess <= n - 2) {
+    const auto g = static_cast<std::size_t>(guess);
+    const bool above_lower_end = guess == 0 || !(y <= curve.y[g]);
+    const bool within_upper_end = guess == n - 2 || y <= curve.y[g + 1];
+    if (above_lower_end && within_upper_end) return guess;
+  }
+  const double* ends = curve.y.data() + 1;
+  const double* end = ends + (n - 1);
+  const double* first_at_or_above =
+      std::partition_point(ends, end, [y](double upper_end) { return !(y <= upper_end); });
+  return first_at_or_above == end ? n - 2 : static_cast<int>(first_at_or_above - ends);
+}
+
+}  // namespace
+
 CurveValues curve_values(const common::PyCurve& curve, double y, bool ascending) {
+  int segment = -1;
+  return curve_values(curve, y, ascending, segment);
+}
+
+CurveValues curve_values(const common::PyCurve& curve, double y, bool ascending, int& segment) {
   // A curve needs a segment; the table holds at most kMaxCurvePoints points.
   const int n = std::min(curve.n, common::kMaxCurvePoints);
   if (n < 2) return {};
-  // Segment k joins points k and k+1 (from 0): the first whose upper end is at
-  // or above y, the last one above the curve; below it the first is extended.
-  // A NaN deflection lies at or below no point and takes the last segment.
-  int k = n - 2;
-  if (ascending) {
-    // The upper ends y[1] .. y[n-1] rise, so "y lies above this end" holds for
-    // a first run of them and no further.
-    const double* ends = curve.y.data() + 1;
-    const double* end = ends + (n - 1);
-    const double* first_at_or_above =
-        std::partition_point(ends, end, [y](double upper_end) { return !(y <= upper_end); });
-    if (first_at_or_above != end) k = static_cast<int>(first_at_or_above - ends);
-  } else {
-    for (int j = 0; j + 1 < n; ++j) {
-      if (y <= curve.y[static_cast<std::size_t>(j) + 1]) {
-        k = j;
-        break;
-      }
-    }
-  }
+  const int k = ascending ? ascending_segment(curve, n, y, segment) : walked_segment(curve, n, y);
+  segment = k;
   const auto k0 = static_cast<std::size_t>(k);
   const double dy = curve.y[k0 + 1] - curve.y[k0];
   if (dy == 0.0) return {};
@@ -197,10 +217,14 @@ void add_soil_resistance(std::span<const CurvePair> pairs, std::span<const commo
     const int first = std::max(a, 0);
     const int last = std::min(b, n);
     const double span = static_cast<double>(b - a);
+    // Neighbouring stations deflect alike: the segment of the station before is
+    // tried first.
+    int upper_segment = -1;
+    int lower_segment = -1;
     const auto interpolated = [&](int i) {
       const double t = (i - a) / span;
-      const CurveValues u = curve_values(upper, w[i], pair.upper_ascending);
-      const CurveValues v = curve_values(lower, w[i], pair.lower_ascending);
+      const CurveValues u = curve_values(upper, w[i], pair.upper_ascending, upper_segment);
+      const CurveValues v = curve_values(lower, w[i], pair.lower_ascending, lower_segment);
       return CurveValues{u.stiffness + (v.stiffness - u.stiffness) * t,
                          u.load + (v.load - u.load) * t,
                          u.resistance + (v.resistance - u.resistance) * t};

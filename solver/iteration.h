@@ -110,6 +110,10 @@ struct CurveValues {
 // the segment is then found by halving instead of a walk up the curve, with
 // the same result.
 CurveValues curve_values(const common::PyCurve& curve, double y, bool ascending = false);
+// The same, trying the segment `segment` first (on a curve whose deflections
+// rise), then setting it to the segment taken: a guess that is wrong only costs
+// the search.
+CurveValues curve_values(const common::PyCurve& curve, double y, bool ascending, int& segment);
 
 // Whether the deflections of the curve's points never fall from one to the
 // next (false when one is NaN).

@@ -118,6 +118,20 @@ TEST(CurveSegment, HalvingFindsTheSegmentTheWalkFinds) {
       EXPECT_EQ(walk.stiffness, halving.stiffness);
       EXPECT_EQ(walk.load, halving.load);
       EXPECT_EQ(walk.resistance, halving.resistance);
+      // Every guess, right or wrong or out of range, ends on the same segment.
+      for (int guess = -1; guess <= points; ++guess) {
+        int segment = guess;
+        const CurveValues guessed = curve_values(curve, probe, true, segment);
+        EXPECT_EQ(walk.stiffness, guessed.stiffness) << "guess " << guess;
+        EXPECT_EQ(walk.load, guessed.load) << "guess " << guess;
+        EXPECT_EQ(walk.resistance, guessed.resistance) << "guess " << guess;
+      }
+    }
+    // A NaN deflection takes the last segment whatever the guess.
+    for (int guess = -1; guess <= points; ++guess) {
+      int segment = guess;
+      curve_values(curve, std::nan(""), true, segment);
+      EXPECT_EQ(segment, points - 2) << "points " << points << ", guess " << guess;
     }
   }
 }
