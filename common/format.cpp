@@ -86,6 +86,53 @@ void write_digits(char* out, std::uint64_t digits, int count) {
   if (count == 1) end[-1] = static_cast<char>('0' + rest);
 }
 
+// The eight decimal digits of `value` (below 10^8), zeros first where it has
+// fewer, as the characters they are in memory, packed in one word: the two
+// halves of four digits, then their pairs, then the single digits are split
+// side by side in the lanes of the word, by products that are exact for
+// these ranges (10486 / 2^20 for a division by 100 below 10^4, 103 / 2^10 for
+// a division by 10 below 100).
+std::uint64_t eight_digit_word(std::uint32_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    const std::uint64_t high = value / 10000;
+    const std::uint64_t halves = high | ((value - high * 10000) << 32);
+    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
+    const std::uint64_t pairs = ((halves - 100 * hundreds) << 16) | hundreds;
+    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+    return tens | ((pairs - 10 * tens) << 8) | 0x3030303030303030ULL;
+  } else {
+    char text[8];
+    write_eight_digits(text, value);
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    return word;
+  }
+}
+
+// Stores the last `count` (1 .. 8) digits of an eight-digit word at `out`
+// followed by the leading zeros that were dropped: eight characters.
+void store_last_digits(char* out, std::uint64_t word, int count) {
+  const int zeros = 8 * (8 - count);
+  word =
+      std::endian::native == std::endian::little ? std::rotr(word, zeros) : std::rotl(word, zeros);
+  std::memcpy(out, &word, sizeof word);
+}
+
+// Writes the `count` (1 .. 16) digits of `digits` (below 10^count) at `out`,
+// in stores of eight characters: fewer than eight are followed by zeros up to
+// out + 8.
+void write_digits_in_words(char* out, std::uint64_t digits, int count) {
+  if (count <= 8) {
+    store_last_digits(out, eight_digit_word(static_cast<std::uint32_t>(digits)), count);
+    return;
+  }
+  const auto high = static_cast<std::uint32_t>(digits / 100000000);
+  const auto low = static_cast<std::uint32_t>(digits - std::uint64_t{high} * 100000000);
+  store_last_digits(out, eight_digit_word(high), count - 8);
+  const std::uint64_t word = eight_digit_word(low);
+  std::memcpy(out + (count - 8), &word, sizeof word);
+}
+
 // The number of decimal digits of `digits` (1 for zero).
 int digit_count(std::uint64_t digits) {
   // From the bit length: log10(2) ~ 1233 / 4096, low by at most one digit.
@@ -459,15 +506,44 @@ bool shortest_digits(double magnitude, std::uint64_t& digits, int& exponent) {
   return true;
 }
 
-void asterisks(std::string& line, int width) { line.append(static_cast<std::size_t>(width), '*'); }
+// ---- fields -----------------------------------------------------------------
+//
+// A field is written at the place it takes in the line: blanks first, in one
+// block of a fixed size when the field is no wider (a copy of a varying length
+// of a few characters costs more than the block), then the sign and the body
+// over the end of the field.
 
-// Right-aligns `body` (and its sign) in `width` columns, or fills the field
-// with asterisks when it does not fit. A width of 0 asks for the minimal width.
+// Fills `columns` columns at `out`, which has room for at least
+// max(columns, kFieldRoom) characters, with `c`.
+void fill(char* out, std::size_t columns, char c) {
+  if (columns <= kFieldRoom) {
+    std::memset(out, c, kFieldRoom);
+  } else {
+    std::memset(out, c, columns);
+  }
+}
+
+// Right-aligns `body` and its sign in `columns` (at least 1) columns at
+// `out`, or fills them with asterisks when it does not fit; returns the end.
+char* place_field(char* out, std::size_t columns, bool negative, std::string_view body) {
+  const std::size_t length = body.size() + (negative ? 1 : 0);
+  if (length > columns) {
+    fill(out, columns, '*');
+    return out + columns;
+  }
+  fill(out, columns, ' ');
+  char* p = out + (columns - length);
+  if (negative) *p++ = '-';
+  std::memcpy(p, body.data(), body.size());
+  return out + columns;
+}
+
+// The same in a line, where a width of 0 asks for the minimal width.
 void place(std::string& line, int width, bool negative, std::string_view body) {
   const std::size_t length = body.size() + (negative ? 1 : 0);
   const std::size_t columns = width == 0 ? length : static_cast<std::size_t>(width);
   if (length > columns) {
-    asterisks(line, width);
+    line.append(columns, '*');
     return;
   }
   // The whole field in blanks at once, then the sign and the body over its end.
@@ -477,109 +553,180 @@ void place(std::string& line, int width, bool negative, std::string_view body) {
   std::memcpy(p, body.data(), body.size());
 }
 
+// Writes a field of `width` columns through `write`, which writes exactly
+// that many at the place it is given: on the stack when the field is no
+// wider than kFieldRoom, else in the line itself.
+template <class Write>
+void append_field(std::string& line, int width, Write write) {
+  const auto columns = static_cast<std::size_t>(width);
+  if (columns <= kFieldRoom) {
+    char field[kFieldRoom];
+    write(field);
+    line.append(field, columns);
+    return;
+  }
+  const std::size_t start = line.size();
+  line.resize(start + columns);
+  write(line.data() + start);
+}
+
 void require(bool condition, const char* what) {
   if (!condition) throw std::invalid_argument(what);
 }
 
 // Infinities and NaNs are printed in words, as Fortran output does: "Infinity"
 // when the field has room for it, "Inf" otherwise, "NaN" for not-a-number.
-void non_finite(std::string& line, int width, double value) {
-  if (std::isnan(value)) {
-    if (width != 0 && width < 3) {
-      asterisks(line, width);
-    } else {
-      place(line, width, false, "NaN");
-    }
-    return;
-  }
-  const bool negative = std::signbit(value);
-  const int long_length = negative ? 9 : 8;
-  place(line, width, negative, width == 0 || width >= long_length ? "Infinity" : "Inf");
+std::string_view non_finite_word(std::size_t columns, double value) {
+  if (std::isnan(value)) return "NaN";
+  const std::size_t long_length = std::signbit(value) ? 9 : 8;
+  return columns == 0 || columns >= long_length ? "Infinity" : "Inf";
 }
 
-// The exponent forms. `leading_digit` selects the 1P form (one digit
+char* non_finite_field(char* out, std::size_t columns, double value) {
+  return place_field(out, columns, !std::isnan(value) && std::signbit(value),
+                     non_finite_word(columns, value));
+}
+
+// ---- the exponent forms -------------------------------------------------------
+
+// The powers of ten 10^-22 .. 10^22 that the quick product scales by: exact
+// from 10^0 up, the nearest doubles below.
+constexpr auto kScalePowers = [] {
+  std::array<double, 2 * kExactDecades + 1> p{};
+  for (std::size_t i = 0; i <= static_cast<std::size_t>(kExactDecades); ++i) {
+    p[static_cast<std::size_t>(kExactDecades) + i] = kDecades[i];
+    p[static_cast<std::size_t>(kExactDecades) - i] = kTenths[i];
+  }
+  return p;
+}();
+
+// The most significant digits the quick product rounds to: with the decade
+// guessed up to one too low the product stays below 10^15 < 2^52, where its
+// whole part and fraction are exact.
+constexpr int kQuickSignificant = 14;
+
+// Magnitude (> 0) rounded to `significant` (1 .. kQuickSignificant) digits,
+// as the integer they make, and the decimal exponent of the first of them,
+// from one product with a power of ten (two when the value lies in the upper
+// decade of its binary exponent or rounds up into the next decade). The
+// product is within a relative 2^-52 of the exact one, so the rounding is
+// settled unless the fraction lies within that much of one half. False when
+// it does, or when the value is subnormal or beyond the powers of the
+// product; the exact arithmetic then decides.
+bool quick_significant(double magnitude, int significant, std::uint64_t& digits, int& exponent) {
+  const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52);
+  if (biased == 0) return false;
+  // 2^e2 <= magnitude < 2^(e2+1): the decade is this estimate or one above.
+  int k = floor_log10_pow2(biased - 1023, false);
+  const std::uint64_t top = kPowersOfTen[static_cast<std::size_t>(significant)];
+  for (int attempt = 0; attempt < 2; ++attempt, ++k) {
+    const int power = significant - 1 - k;
+    if (power > kExactDecades || power < -kExactDecades) return false;
+    const double scaled = magnitude * kScalePowers[static_cast<std::size_t>(power + kExactDecades)];
+    const auto whole = static_cast<std::uint64_t>(scaled);        // the floor: scaled >= 0
+    const double fraction = scaled - static_cast<double>(whole);  // exact
+    // Four times the largest error of `scaled`.
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50) return false;
+    const std::uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
+    if (rounded < top) {
+      // The decade is never guessed too high, so too few digits do not come
+      // back here; the exact arithmetic would settle them if they did.
+      if (rounded < kPowersOfTen[static_cast<std::size_t>(significant - 1)]) return false;
+      digits = rounded;
+      exponent = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The digits of magnitude (> 0) rounded to `significant` digits, from the
+// standard library's correctly rounded conversion: for the decimal counts and
+// magnitudes the integer arithmetic does not reach.
+[[gnu::noinline]] int converted_digits(double magnitude, int significant, char* out) {
+  const auto count = static_cast<std::size_t>(significant);
+  // to_chars writes d.ddde+xx; the digits are moved over the point.
+  char local[kSmallBuffer];
+  std::string heap;
+  char* text = local;
+  if (count + 16 > sizeof local) {
+    heap.resize(count + 16);
+    text = heap.data();
+  }
+  char* end = std::to_chars(text, text + count + 16, magnitude, std::chars_format::scientific,
+                            significant - 1)
+                  .ptr;
+  const auto e = static_cast<std::size_t>(std::find(text, end, 'e') - text);
+  int power = 0;
+  std::from_chars(text + e + 2, end, power);
+  out[0] = text[0];
+  if (count > 1) std::memcpy(out + 1, text + 2, count - 1);
+  return text[e + 1] == '-' ? -power : power;
+}
+
+// Writes the digits of magnitude (> 0) rounded to `significant` digits at
+// `out` (and zeros after four to seven of them, up to out + 8) and returns
+// the decimal exponent of the first of them.
+int significant_digits(double magnitude, int significant, char* out) {
+  std::uint64_t scaled = 0;
+  int exponent = 0;
+  if ((significant <= kQuickSignificant &&
+       quick_significant(magnitude, significant, scaled, exponent)) ||
+      significant_integer(magnitude, significant, scaled, exponent)) {
+    // Four or more digits are followed by the four characters of the
+    // exponent, which cover what the stores of eight write past them.
+    if (significant >= 4 && significant <= 16) {
+      write_digits_in_words(out, scaled, significant);
+    } else {
+      write_digits(out, scaled, significant);
+    }
+    return exponent;
+  }
+  return converted_digits(magnitude, significant, out);
+}
+
+void check_exponent_form(int width, int decimals, bool leading_digit) {
+  require(width >= 1, "exponent form needs a positive width");
+  require(leading_digit ? decimals >= 0 : decimals >= 1, "exponent form needs decimals");
+}
+
+// The exponent forms in `width` columns at `out` (room for max(width,
+// kFieldRoom) characters). `leading_digit` selects the 1P form (one digit
 // before the point, `decimals` after it); otherwise the mantissa is 0.ddd with
 // `decimals` significant digits. Exponents beyond two digits drop the letter
 // and take three digits, as Fortran output does.
-void exponent_form(std::string& line, int width, int decimals, double value, bool leading_digit,
-                   char letter) {
-  require(width >= 1, "exponent form needs a positive width");
-  require(leading_digit ? decimals >= 0 : decimals >= 1, "exponent form needs decimals");
-  if (!std::isfinite(value)) {
-    non_finite(line, width, value);
-    return;
-  }
+char* exponent_field(char* out, int width, int decimals, double value, bool leading_digit,
+                     char letter) {
+  const auto columns = static_cast<std::size_t>(width);
+  if (!std::isfinite(value)) return non_finite_field(out, columns, value);
 
   const bool negative = std::signbit(value);
   const double magnitude = std::fabs(value);
   const int significant = leading_digit ? decimals + 1 : decimals;
   const auto count = static_cast<std::size_t>(significant);
 
-  // The rounded significant digits, as an integer where exact integer
-  // arithmetic reaches them, else as characters from the standard library's
-  // conversion; and the decimal exponent of the first one.
-  std::uint64_t scaled = 0;
-  int exponent = 0;
-  // The converted characters, on the stack unless the decimal count is beyond
-  // any report's.
-  char local[kSmallBuffer];
-  std::string heap;
-  const char* converted = nullptr;
-  if (magnitude != 0.0 && !significant_integer(magnitude, significant, scaled, exponent)) {
-    // to_chars writes d.ddde+xx; the digits are moved over the point.
-    char* digits = local;
-    if (count + 16 > sizeof local) {
-      heap.resize(count + 16);
-      digits = heap.data();
-    }
-    converted = digits;
-    char* end = std::to_chars(digits, digits + count + 16, magnitude, std::chars_format::scientific,
-                              significant - 1)
-                    .ptr;
-    const auto e = static_cast<std::size_t>(std::find(digits, end, 'e') - digits);
-    int power = 0;
-    std::from_chars(digits + e + 2, end, power);
-    exponent = digits[e + 1] == '-' ? -power : power;
-    if (count > 1) std::memmove(digits + 1, digits + 2, count - 1);
-  }
-  // Fortran counts the exponent of 0.ddd one higher than that of d.dd.
-  const int shown = leading_digit || magnitude == 0.0 ? exponent : exponent + 1;
-  const int shown_magnitude = std::abs(shown);
-
   // Mantissa ("d." and d-1 digits, or "0." and d digits) and four exponent
   // characters; the zero before the point of 0.ddd is optional and goes when
   // space is short.
-  const auto columns = static_cast<std::size_t>(width);
   const std::size_t sign = negative ? 1 : 0;
   std::size_t length = count + 2 + 4 - (leading_digit ? 1 : 0);
   const bool leading_zero = !leading_digit && length + sign <= columns;
   if (!leading_digit && !leading_zero) --length;
   if (length + sign > columns) {
-    asterisks(line, width);
-    return;
+    fill(out, columns, '*');
+    return out + columns;
   }
-  // A field of a report's width is put together on the stack and added to
-  // the line at once; a wider one is written in the line itself.
-  char field[kSmallBuffer];
-  const bool on_stack = columns <= sizeof field;
-  if (!on_stack) line.append(columns, ' ');
-  char* const start = on_stack ? field : line.data() + (line.size() - columns);
-  if (columns <= 32) {
-    std::memset(field, ' ', 32);  // a block of a fixed size costs less
-  } else if (on_stack) {
-    std::memset(field, ' ', columns - length - sign);
-  }
-  char* p = start + (columns - length - sign);
+  fill(out, columns, ' ');
+  char* p = out + (columns - length - sign);
   if (negative) *p++ = '-';
   // The digits go where the mantissa's digits stand; for d.dd the first is
   // then moved before the point.
   char* const digits = leading_digit ? p + 1 : p + (leading_zero ? 2 : 1);
-  if (converted != nullptr) {
-    std::memcpy(digits, converted, count);
-  } else if (magnitude == 0.0) {
+  int exponent = 0;
+  if (magnitude == 0.0) {
     std::memset(digits, '0', count);
   } else {
-    write_digits(digits, scaled, significant);
+    exponent = significant_digits(magnitude, significant, digits);
   }
   if (leading_digit) {
     p[0] = p[1];
@@ -588,18 +735,23 @@ void exponent_form(std::string& line, int width, int decimals, double value, boo
     if (leading_zero) *p++ = '0';
     *p = '.';
   }
+  // Fortran counts the exponent of 0.ddd one higher than that of d.dd.
+  const int shown = leading_digit || magnitude == 0.0 ? exponent : exponent + 1;
+  const int shown_magnitude = shown < 0 ? -shown : shown;
   p = digits + count;
   if (shown_magnitude <= 99) {
-    *p++ = letter;
-    *p++ = shown < 0 ? '-' : '+';
+    p[0] = letter;
+    p[1] = shown < 0 ? '-' : '+';
+    std::memcpy(p + 2, &kDigitPairs[2 * static_cast<std::size_t>(shown_magnitude)], 2);
   } else {
-    *p++ = shown < 0 ? '-' : '+';
-    *p++ = static_cast<char>('0' + shown_magnitude / 100);
+    p[0] = shown < 0 ? '-' : '+';
+    p[1] = static_cast<char>('0' + shown_magnitude / 100);
+    std::memcpy(p + 2, &kDigitPairs[2 * static_cast<std::size_t>(shown_magnitude % 100)], 2);
   }
-  *p++ = static_cast<char>('0' + shown_magnitude / 10 % 10);
-  *p = static_cast<char>('0' + shown_magnitude % 10);
-  if (on_stack) line.append(field, columns);
+  return out + columns;
 }
+
+// ---- the fixed form -----------------------------------------------------------
 
 // The digits of magnitude with `decimals` decimals ("0.05", "123.40", "7."),
 // by exact integer arithmetic, written so that they end at `end`; the start,
@@ -621,99 +773,84 @@ char* exact_fixed_digits(double magnitude, int decimals, char* end) {
   return p;
 }
 
-}  // namespace
-
-void append_integer(std::string& line, int width, long long value) {
-  require(width >= 0, "integer form needs a width");
-  char buffer[kSmallBuffer];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  place(line, width, false,
-        std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
-}
-
-void append_integer_zero_filled(std::string& line, int width, long long value) {
-  require(width >= 1, "zero-filled integer form needs a positive width");
-  // Iw.w leaves no column for a sign.
-  if (value < 0) {
-    asterisks(line, width);
-    return;
-  }
-  char buffer[kSmallBuffer];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  const auto length = static_cast<std::size_t>(result.ptr - buffer);
-  const auto columns = static_cast<std::size_t>(width);
-  if (length > columns) {
-    asterisks(line, width);
-    return;
-  }
-  line.append(columns - length, '0');
-  line.append(buffer, length);
-}
-
-void append_fixed(std::string& line, int width, int decimals, double value) {
-  require(width >= 0 && decimals >= 0, "fixed form needs a width and decimals");
-  if (!std::isfinite(value)) {
-    non_finite(line, width, value);
-    return;
-  }
-
-  const bool negative = std::signbit(value);
-  const double magnitude = std::fabs(value);
-  char local[kFixedIntegerRoom + 64];
-  std::string heap;
-  char* buffer = exact_fixed_digits(magnitude, decimals, local + sizeof local);
-  std::size_t length = 0;
-  if (buffer != nullptr) {
-    length = static_cast<std::size_t>(local + sizeof local - buffer);
-  } else {
-    buffer = local;
+// The body of Fw.d for a magnitude: its digits with the point, in a buffer
+// of its own.
+class FixedBody {
+ public:
+  FixedBody(double magnitude, int decimals) {
+    char* start = exact_fixed_digits(magnitude, decimals, local_ + sizeof local_);
+    if (start != nullptr) {
+      text_ = std::string_view(start, static_cast<std::size_t>(local_ + sizeof local_ - start));
+      return;
+    }
+    char* buffer = local_;
     const std::size_t room = kFixedIntegerRoom + static_cast<std::size_t>(decimals) + 2;
-    if (room > sizeof local) {
-      heap.resize(room);
-      buffer = heap.data();
+    if (room > sizeof local_) {
+      heap_.resize(room);
+      buffer = heap_.data();
     }
     // to_chars rounds the exact binary value to nearest, an exact tie to the
     // even digit, which is what Fortran output gives.
     char* end =
         std::to_chars(buffer, buffer + room, magnitude, std::chars_format::fixed, decimals).ptr;
     if (decimals == 0) *end++ = '.';  // Fw.0 still shows the point
-    length = static_cast<std::size_t>(end - buffer);
+    text_ = std::string_view(buffer, static_cast<std::size_t>(end - buffer));
   }
-  std::string_view body(buffer, length);
+  FixedBody(const FixedBody&) = delete;
+  FixedBody& operator=(const FixedBody&) = delete;
 
   // The zero before the point is dropped when the field is too narrow for it
   // (and always in the minimal width), but never when it is the only digit.
-  if (decimals > 0 && body[0] == '0' &&
-      (width == 0 || body.size() + (negative ? 1 : 0) > static_cast<std::size_t>(width))) {
-    body.remove_prefix(1);
+  std::string_view in(int width, int decimals, bool negative) const {
+    std::string_view body = text_;
+    if (decimals > 0 && body[0] == '0' &&
+        (width == 0 || body.size() + (negative ? 1 : 0) > static_cast<std::size_t>(width))) {
+      body.remove_prefix(1);
+    }
+    return body;
   }
-  place(line, width, negative, body);
+
+ private:
+  char local_[kFixedIntegerRoom + 64];
+  std::string heap_;
+  std::string_view text_;
+};
+
+void check_fixed_form(int width, int decimals) {
+  require(width >= 0 && decimals >= 0, "fixed form needs a width and decimals");
 }
 
-void append_exponent(std::string& line, int width, int decimals, double value) {
-  exponent_form(line, width, decimals, value, false, 'E');
+char* fixed_field(char* out, int width, int decimals, double value) {
+  const auto columns = static_cast<std::size_t>(width);
+  if (!std::isfinite(value)) return non_finite_field(out, columns, value);
+  const bool negative = std::signbit(value);
+  const FixedBody body(std::fabs(value), decimals);
+  return place_field(out, columns, negative, body.in(width, decimals, negative));
 }
 
-void append_scientific(std::string& line, int width, int decimals, double value) {
-  exponent_form(line, width, decimals, value, true, 'E');
+// ---- integers and the value writer ---------------------------------------------
+
+char* integer_field(char* out, int width, long long value) {
+  char buffer[kSmallBuffer];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  return place_field(out, static_cast<std::size_t>(width), false,
+                     std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
-void append_d_exponent(std::string& line, int width, int decimals, double value) {
-  exponent_form(line, width, decimals, value, false, 'D');
-}
-
-void append_logical(std::string& line, int width, bool value) {
-  require(width >= 1, "logical form needs a positive width");
-  line.append(static_cast<std::size_t>(width - 1), ' ');
-  line += value ? 'T' : 'F';
-}
-
-void append_write_real(std::string& line, int width, int digits, double value) {
+void check_write_real(int width, int digits) {
   require(width >= 1 && digits >= 1, "write real needs a positive width and digit count");
-  if (value == 0.0 || std::fabs(value) < 1e-50) {
-    append_fixed(line, width, digits, 0.0);
-    return;
-  }
+}
+
+// The form "write real" chooses for a value: fixed with `decimals` decimals,
+// or the exponent form with one leading digit and `digits` decimals.
+struct RealForm {
+  bool fixed;
+  int decimals;
+  double value;
+};
+
+RealForm write_real_form(int digits, double value) {
+  if (value == 0.0 || std::fabs(value) < 1e-50) return {true, digits, 0.0};
 
   const double a = std::fabs(value);
   // The range bounds are single-precision powers of ten: 1e-4f, for instance,
@@ -731,14 +868,137 @@ void append_write_real(std::string& line, int width, int digits, double value) {
     int k = static_cast<int>(std::log10(a));
     if (k < 0) k -= 1;
     const int decimals = digits - k;
-    if (decimals > digits + 2) {
-      append_scientific(line, width, digits, value);
-    } else {
-      append_fixed(line, width, decimals < 0 ? 0 : decimals, value);
-    }
+    if (decimals <= digits + 2) return {true, decimals < 0 ? 0 : decimals, value};
+  }
+  return {false, digits, value};
+}
+
+// ---- the shortest form -----------------------------------------------------------
+
+// Takes the zeros that end `digits` (not 0) off, raising the exponent of the
+// last digit by one for each: eight at a time, then four, two and one.
+void strip_trailing_zeros(std::uint64_t& digits, int& exponent) {
+  for (std::uint64_t q = digits / 100000000; q * 100000000 == digits; q = digits / 100000000) {
+    digits = q;
+    exponent += 8;
+  }
+  if (const std::uint64_t q = digits / 10000; q * 10000 == digits) {
+    digits = q;
+    exponent += 4;
+  }
+  if (const std::uint64_t q = digits / 100; q * 100 == digits) {
+    digits = q;
+    exponent += 2;
+  }
+  if (const std::uint64_t q = digits / 10; q * 10 == digits) {
+    digits = q;
+    exponent += 1;
+  }
+}
+
+}  // namespace
+
+char* write_integer_field(char* out, int width, long long value) {
+  require(width >= 1, "an integer field needs a positive width");
+  return integer_field(out, width, value);
+}
+
+char* write_fixed_field(char* out, int width, int decimals, double value) {
+  check_fixed_form(width, decimals);
+  require(width >= 1, "a fixed field needs a positive width");
+  return fixed_field(out, width, decimals, value);
+}
+
+char* write_exponent_field(char* out, int width, int decimals, double value) {
+  check_exponent_form(width, decimals, false);
+  return exponent_field(out, width, decimals, value, false, 'E');
+}
+
+char* write_scientific_field(char* out, int width, int decimals, double value) {
+  check_exponent_form(width, decimals, true);
+  return exponent_field(out, width, decimals, value, true, 'E');
+}
+
+char* write_real_field(char* out, int width, int digits, double value) {
+  check_write_real(width, digits);
+  const RealForm form = write_real_form(digits, value);
+  return form.fixed ? fixed_field(out, width, form.decimals, form.value)
+                    : exponent_field(out, width, form.decimals, form.value, true, 'E');
+}
+
+void append_integer(std::string& line, int width, long long value) {
+  require(width >= 0, "integer form needs a width");
+  if (width == 0) {
+    char buffer[kSmallBuffer];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    line.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
     return;
   }
-  append_scientific(line, width, digits, value);
+  append_field(line, width, [&](char* out) { integer_field(out, width, value); });
+}
+
+void append_integer_zero_filled(std::string& line, int width, long long value) {
+  require(width >= 1, "zero-filled integer form needs a positive width");
+  const auto columns = static_cast<std::size_t>(width);
+  // Iw.w leaves no column for a sign.
+  if (value < 0) {
+    line.append(columns, '*');
+    return;
+  }
+  char buffer[kSmallBuffer];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  const auto length = static_cast<std::size_t>(result.ptr - buffer);
+  if (length > columns) {
+    line.append(columns, '*');
+    return;
+  }
+  line.append(columns - length, '0');
+  line.append(buffer, length);
+}
+
+void append_fixed(std::string& line, int width, int decimals, double value) {
+  check_fixed_form(width, decimals);
+  if (width != 0) {
+    append_field(line, width, [&](char* out) { fixed_field(out, width, decimals, value); });
+    return;
+  }
+  // The minimal width: the field is as long as what it holds.
+  if (!std::isfinite(value)) {
+    place(line, 0, !std::isnan(value) && std::signbit(value), non_finite_word(0, value));
+    return;
+  }
+  const bool negative = std::signbit(value);
+  const FixedBody body(std::fabs(value), decimals);
+  place(line, 0, negative, body.in(0, decimals, negative));
+}
+
+void append_exponent(std::string& line, int width, int decimals, double value) {
+  check_exponent_form(width, decimals, false);
+  append_field(line, width,
+               [&](char* out) { exponent_field(out, width, decimals, value, false, 'E'); });
+}
+
+void append_scientific(std::string& line, int width, int decimals, double value) {
+  check_exponent_form(width, decimals, true);
+  append_field(line, width,
+               [&](char* out) { exponent_field(out, width, decimals, value, true, 'E'); });
+}
+
+void append_d_exponent(std::string& line, int width, int decimals, double value) {
+  check_exponent_form(width, decimals, false);
+  append_field(line, width,
+               [&](char* out) { exponent_field(out, width, decimals, value, false, 'D'); });
+}
+
+void append_logical(std::string& line, int width, bool value) {
+  require(width >= 1, "logical form needs a positive width");
+  line.append(static_cast<std::size_t>(width - 1), ' ');
+  line += value ? 'T' : 'F';
+}
+
+void append_write_real(std::string& line, int width, int digits, double value) {
+  check_write_real(width, digits);
+  append_field(line, width, [&](char* out) { write_real_field(out, width, digits, value); });
 }
 
 char* write_free_real(char* out, double value) {
@@ -754,18 +1014,18 @@ char* write_free_real(char* out, double value) {
   int exponent = 0;
   if (std::isfinite(value) && value != 0.0 &&
       shortest_digits(std::fabs(value), digits, exponent)) {
-    // The digits as characters, zeros after them; the zeros that end the
-    // digits are taken off.
-    char text[48];
-    std::memset(text, '0', sizeof text);
-    int count = digit_count(digits);
-    write_digits(text, digits, count);
-    while (text[count - 1] == '0') {
-      --count;
-      ++exponent;
-    }
+    strip_trailing_zeros(digits, exponent);
+    const int count = digit_count(digits);
     const int decade = exponent + count - 1;  // of the first digit
     if (decade < 15) {
+      // The digits as characters (at most 17), zeros after them.
+      char text[32];
+      std::memset(text, '0', sizeof text);
+      if (count <= 16) {
+        write_digits_in_words(text, digits, count);
+      } else {
+        write_digits(text, digits, count);
+      }
       // At most 25 characters, and no block reaches past the room of
       // kFreeRealRoom (32) characters that `out` has.
       char* p = out;

@@ -23,6 +23,16 @@ inline constexpr std::size_t kFreeRealRoom = 32;
 // has room for kFreeRealRoom characters, and returns the end of what it wrote.
 char* write_free_real(char* out, double value);
 
+// Fields written straight into a buffer the caller owns: each writes exactly
+// `width` (at least 1) columns at `out`, which has room for at least
+// max(width, kFieldRoom) characters, and returns the end of the field.
+inline constexpr std::size_t kFieldRoom = 32;
+char* write_integer_field(char* out, int width, long long value);                // Iw
+char* write_fixed_field(char* out, int width, int decimals, double value);       // Fw.d
+char* write_exponent_field(char* out, int width, int decimals, double value);    // Ew.d
+char* write_scientific_field(char* out, int width, int decimals, double value);  // 1PEw.d
+char* write_real_field(char* out, int width, int digits, double value);          // write real
+
 void append_integer(std::string& line, int width, long long value);                // Iw
 void append_integer_zero_filled(std::string& line, int width, long long value);    // Iw.w
 void append_fixed(std::string& line, int width, int decimals, double value);       // Fw.d

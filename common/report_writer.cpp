@@ -1,14 +1,13 @@
 #include "common/report_writer.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "common/format.h"
 
 namespace lumbor::common {
 namespace {
-
-// Room a report line takes without growing the buffer.
-constexpr std::size_t kLineRoom = 256;
 
 // Hands `count` characters to the stream's buffer, as ostream::write does but
 // without its set-up for every line: a stream that has failed takes nothing
@@ -29,82 +28,140 @@ void put(std::ostream& os, const char* text, std::size_t count) {
 
 }  // namespace
 
-ReportWriter::ReportWriter(std::ostream& os) : os_(&os) { line_.reserve(kLineRoom); }
+ReportWriter::ReportWriter(std::ostream& os) : os_(&os) {}
 
 ReportWriter::~ReportWriter() { write_pending(); }
 
 void ReportWriter::hand_over() {
-  put(*os_, line_.data(), line_.size());
-  line_.clear();
+  put(*os_, line_, length_);
+  length_ = 0;
 }
 
 void ReportWriter::write_pending() {
-  if (!line_.empty()) hand_over();
+  if (length_ != 0) hand_over();
+}
+
+char* ReportWriter::room(std::size_t count) {
+  if (kRoom - length_ < count) hand_over();
+  return line_ + length_;
+}
+
+void ReportWriter::add(const char* text, std::size_t count) {
+  while (count > kRoom - length_) {
+    const std::size_t part = kRoom - length_;
+    std::memcpy(line_ + length_, text, part);
+    length_ = kRoom;
+    hand_over();
+    text += part;
+    count -= part;
+  }
+  std::memcpy(line_ + length_, text, count);
+  length_ += count;
+}
+
+void ReportWriter::add_repeated(char c, std::size_t count) {
+  while (count > kRoom - length_) {
+    const std::size_t part = kRoom - length_;
+    std::memset(line_ + length_, c, part);
+    length_ = kRoom;
+    hand_over();
+    count -= part;
+  }
+  std::memset(line_ + length_, c, count);
+  length_ += count;
+}
+
+template <class Field, class Form>
+ReportWriter& ReportWriter::field(int width, Field write_field, Form format) {
+  if (width >= 1 && static_cast<std::size_t>(width) <= kRoom / 2) {
+    char* out = room(std::max(static_cast<std::size_t>(width), kFieldRoom));
+    length_ = static_cast<std::size_t>(write_field(out) - line_);
+  } else {
+    const std::string formed = format();
+    add(formed.data(), formed.size());
+  }
+  return *this;
 }
 
 ReportWriter& ReportWriter::real(int width, int digits, double x) {
-  append_write_real(line_, width, digits, x);
-  return *this;
+  return field(
+      width, [&](char* out) { return write_real_field(out, width, digits, x); },
+      [&] { return format_write_real(width, digits, x); });
 }
 ReportWriter& ReportWriter::integer(int width, long long i) {
-  append_integer(line_, width, i);
-  return *this;
+  return field(
+      width, [&](char* out) { return write_integer_field(out, width, i); },
+      [&] { return format_integer(width, i); });
 }
 ReportWriter& ReportWriter::integer_in_full(int width, long long i) {
-  const std::string digits = std::to_string(i);
-  if (digits.size() < static_cast<std::size_t>(width)) {
-    line_.append(static_cast<std::size_t>(width) - digits.size(), ' ');
+  char digits[24];
+  const auto length =
+      static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, i).ptr - digits);
+  if (length < static_cast<std::size_t>(width)) {
+    add_repeated(' ', static_cast<std::size_t>(width) - length);
   }
-  line_ += digits;
+  add(digits, length);
   return *this;
 }
 ReportWriter& ReportWriter::blanks(int count) {
-  if (count > 0) line_.append(static_cast<std::size_t>(count), ' ');
+  if (count > 0) add_repeated(' ', static_cast<std::size_t>(count));
   return *this;
 }
 ReportWriter& ReportWriter::text(std::string_view s) {
-  line_ += s;
+  add(s.data(), s.size());
   return *this;
 }
 void ReportWriter::end_value_line() {
-  line_ += " \n";
+  add(" \n", 2);
   hand_over();
 }
 
 ReportWriter& ReportWriter::fixed(int width, int decimals, double x) {
-  append_fixed(line_, width, decimals, x);
-  return *this;
+  return field(
+      width, [&](char* out) { return write_fixed_field(out, width, decimals, x); },
+      [&] { return format_fixed(width, decimals, x); });
 }
 ReportWriter& ReportWriter::exponent(int width, int decimals, double x) {
-  append_exponent(line_, width, decimals, x);
-  return *this;
+  return field(
+      width, [&](char* out) { return write_exponent_field(out, width, decimals, x); },
+      [&] { return format_exponent(width, decimals, x); });
 }
 ReportWriter& ReportWriter::scientific(int width, int decimals, double x) {
-  append_scientific(line_, width, decimals, x);
-  return *this;
+  return field(
+      width, [&](char* out) { return write_scientific_field(out, width, decimals, x); },
+      [&] { return format_scientific(width, decimals, x); });
 }
 
 void ReportWriter::end_line() {
-  line_ += '\n';
+  *room(1) = '\n';
+  ++length_;
   hand_over();
 }
 void ReportWriter::line(std::string_view s) {
-  line_ += s;
+  add(s.data(), s.size());
   end_line();
 }
 void ReportWriter::empty_lines(int count) {
   if (count <= 0) return;
-  line_.append(static_cast<std::size_t>(count), '\n');
+  add_repeated('\n', static_cast<std::size_t>(count));
   hand_over();
 }
 void ReportWriter::banner(std::string_view middle) {
-  line_.append(6, ' ').append(50, '*').append(1, '\n');
-  line_.append(6, ' ').append(middle).append(1, '\n');
-  line_.append(6, ' ').append(50, '*').append(1, '\n');
+  for (const bool stars : {true, false, true}) {
+    add_repeated(' ', 6);
+    if (stars) {
+      add_repeated('*', 50);
+    } else {
+      add(middle.data(), middle.size());
+    }
+    add_repeated('\n', 1);
+  }
   hand_over();
 }
 void ReportWriter::minor_heading(std::string_view title) {
-  line_.append("     * ").append(title).append(" *\n");
+  add("     * ", 7);
+  add(title.data(), title.size());
+  add(" *\n", 3);
   hand_over();
 }
 

@@ -51,10 +51,23 @@ class ReportWriter {
   }
 
  private:
+  // The line is built in a buffer of its own; a line longer than the buffer
+  // is handed to the stream in parts.
+  static constexpr std::size_t kRoom = 512;
+  // Room for `count` (at most kRoom) more characters at the end of the line,
+  // made by handing what the line holds to the stream when the buffer lacks it.
+  char* room(std::size_t count);
+  void add(const char* text, std::size_t count);
+  void add_repeated(char c, std::size_t count);
+  // A field of a number form: written in place when its width is one a line
+  // buffer takes, else formed apart (which also refuses a meaningless width).
+  template <class Field, class Form>
+  ReportWriter& field(int width, Field write_field, Form format);
   void hand_over();
 
   std::ostream* os_;
-  std::string line_;
+  std::size_t length_ = 0;
+  char line_[kRoom];
 };
 
 // A free-format line: a blank first, values separated by one blank, reals in the

@@ -399,6 +399,61 @@ TEST(FormatDigits, FixedAndExponentFormsRoundLikeTheCorrectlyRoundedConversion) 
   }
 }
 
+// Ew.d of |x|: the same d digits from the correctly rounded scientific
+// conversion with one decimal fewer, the exponent one higher (but for zero),
+// the zero before the point dropped when the field lacks a column for it.
+std::string reference_exponent(double x, int width, int decimals) {
+  const std::string d_form = reference_scientific(x, decimals - 1);
+  std::string digits = d_form.substr(0, 1);
+  if (decimals > 1) digits += d_form.substr(2, static_cast<std::size_t>(decimals - 1));
+  const std::size_t letter = d_form.find_first_of("E+-", 1);
+  const bool e_letter = d_form[letter] == 'E';
+  const int power = std::atoi(d_form.c_str() + letter + (e_letter ? 2 : 1));
+  const bool negative_power = d_form[letter + (e_letter ? 1 : 0)] == '-';
+  const int shown = x == 0.0 ? 0 : (negative_power ? -power : power) + 1;
+  char exponent[16];
+  if (shown >= -99 && shown <= 99) {
+    std::snprintf(exponent, sizeof exponent, "E%c%02d", shown < 0 ? '-' : '+', std::abs(shown));
+  } else {
+    std::snprintf(exponent, sizeof exponent, "%c%03d", shown < 0 ? '-' : '+', std::abs(shown));
+  }
+  const std::string body = "0." + digits + exponent;
+  const std::size_t sign = std::signbit(x) ? 1 : 0;
+  return body.size() + sign <= static_cast<std::size_t>(width) ? body : body.substr(1);
+}
+
+// A body and its sign right-aligned in `width` columns, or asterisks.
+std::string right_aligned(bool negative, const std::string& body, int width) {
+  const std::string signed_body = (negative ? "-" : "") + body;
+  const auto columns = static_cast<std::size_t>(width);
+  if (signed_body.size() > columns) return std::string(columns, '*');
+  return std::string(columns - signed_body.size(), ' ') + signed_body;
+}
+
+// Whole fields of the widths and decimals the reports use (blanks, sign,
+// digits and exponent), where the digits come from one product and are
+// written eight at a time, against the correctly rounded conversion.
+TEST(FormatDigits, ReportFieldsMatchTheCorrectlyRoundedConversion) {
+  const struct {
+    int width;
+    int decimals;
+  } scientific_forms[] = {{10, 3}, {12, 3}, {15, 4}, {10, 2}, {12, 5}, {11, 4}, {9, 2},
+                          {13, 4}, {12, 4}, {14, 3}, {10, 1}, {13, 5}, {14, 5}, {13, 7}},
+    exponent_forms[] = {{10, 3}, {9, 2}, {20, 3}, {14, 3}, {9, 1}, {12, 5}, {12, 4}, {11, 8}};
+  for (const double x : sample_values()) {
+    for (const auto& f : scientific_forms) {
+      ASSERT_EQ(format_scientific(f.width, f.decimals, x),
+                right_aligned(std::signbit(x), reference_scientific(x, f.decimals), f.width))
+          << "1PE" << f.width << "." << f.decimals << " of " << x;
+    }
+    for (const auto& f : exponent_forms) {
+      ASSERT_EQ(format_exponent(f.width, f.decimals, x),
+                right_aligned(std::signbit(x), reference_exponent(x, f.width, f.decimals), f.width))
+          << "E" << f.width << "." << f.decimals << " of " << x;
+    }
+  }
+}
+
 // The shortest form as the standard library's conversion writes a double
 // (its exponent letter in upper case), over every kind of double: random bit
 // patterns of every magnitude, decimals of few digits (where the fixed and the
