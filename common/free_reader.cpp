@@ -1,6 +1,7 @@
 #include "common/free_reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -22,6 +23,11 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A value written without delimiters ends at a blank, a comma or a slash.
 bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
+// A line read straight from the buffer ends at its line feed, or at a
+// carriage return.
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+// What ends a number taken by the quick reads: a blank or the end of the line.
+bool ends_number(char c) { return is_blank(c) || is_line_end(c); }
 
 [[noreturn]] void throw_invalid(const char* what, std::string_view token, int line,
                                 const std::string& source) {
@@ -58,51 +64,114 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// The common case of a real, read without building a copy for the general
-// conversion: at most 19 digits, an optional exponent of up to
-// four digits, the digits an exact integer and the power of ten an exact
-// double. Then one multiplication or division rounds once, to the nearest
-// double, as the general conversion does. False hands the value on to it,
-// also for every text that is not a well-formed real.
-bool parse_plain_real(std::string_view s, double& out) {
-  const char* p = s.data();
-  const char* const end = p + s.size();
+// Eight characters taken as one word, the first in the lowest byte.
+std::uint64_t eight_characters(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// Whether each byte of the word is a digit: a byte from '0' to '9' has 3 as
+// its high half, and keeps it when 6 is added.
+bool eight_digits(std::uint64_t word) {
+  constexpr std::uint64_t kHigh = 0xF0F0F0F0F0F0F0F0u;
+  return ((word & kHigh) | (((word + 0x0606060606060606u) & kHigh) >> 4)) ==
+         0x3333333333333333u;
+}
+
+// The value of eight digits, the first the most significant: pairs, then
+// groups of four, then all eight, each step within its lanes without carries.
+std::uint64_t eight_digit_value(std::uint64_t word) {
+  word -= 0x3030303030303030u;
+  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
+  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
+  return (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
+}
+
+// The value of a digit character, or 10 or more for any other character.
+unsigned digit_value(char c) {
+  return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'};
+}
+
+// The common case of a real, read in one pass without a copy for the general
+// conversion: at most 19 digits, an optional exponent of up to four digits,
+// the digits an exact integer and the power of ten an exact double. Then one
+// multiplication or division rounds once, to the nearest double, as the
+// general conversion does. Returns the first character after the real, which
+// the caller judges; null hands the value on to the general conversion, also
+// for every text that does not begin with a well-formed real. Built into each
+// of its two callers: the call would cost a good part of the work on a real
+// of ten digits.
+[[gnu::always_inline]] inline const char* quick_real(const char* p, const char* end,
+                                                     double& out) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
-  // Up to 19 digits, leading zeros among them, fit in 64 bits.
+  // Up to 19 digits, leading zeros among them, fit in 64 bits; more may
+  // wrap around, and are then counted and handed on.
   std::uint64_t digits = 0;
   const char* const integer_start = p;
-  for (; p != end && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+  for (unsigned d = 0; p != end && (d = digit_value(*p)) < 10; ++p) digits = digits * 10 + d;
   auto count = p - integer_start;
   int scale = 0;  // the power of ten of the last digit
   if (p != end && *p == '.') {
     const char* const fraction_start = ++p;
-    for (; p != end && is_digit(*p); ++p) digits = digits * 10 + static_cast<std::uint64_t>(*p - '0');
+    // The digits of a fraction come eight at a time while the line holds
+    // eight more characters.
+    if constexpr (std::endian::native == std::endian::little) {
+      while (end - p >= 8) {
+        const std::uint64_t word = eight_characters(p);
+        if (!eight_digits(word)) break;
+        digits = digits * 100000000u + eight_digit_value(word);
+        p += 8;
+      }
+    }
+    for (unsigned d = 0; p != end && (d = digit_value(*p)) < 10; ++p) digits = digits * 10 + d;
     scale = -static_cast<int>(p - fraction_start);
     count += p - fraction_start;
   }
-  if (count == 0 || count > 19) return false;
+  if (count == 0 || count > 19) return nullptr;
   if (p != end) {
-    if (*p == 'E' || *p == 'e' || *p == 'D' || *p == 'd') ++p;
-    bool exponent_negative = false;
-    if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
-    const char* const exponent_start = p;
-    // Four digits at most: a longer exponent stops here, unread, and goes on
-    // to the general conversion, before its digits could overflow.
-    int exponent = 0;
-    for (; p != end && is_digit(*p) && p - exponent_start < 5; ++p) {
-      exponent = exponent * 10 + (*p - '0');
+    const char c = *p;
+    const bool letter = c == 'E' || c == 'e' || c == 'D' || c == 'd';
+    if (letter || c == '+' || c == '-') {
+      if (letter) ++p;
+      bool exponent_negative = false;
+      if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+      int exponent = 0;
+      unsigned d0 = 10, d1 = 10;
+      if (end - p >= 2 && (d0 = digit_value(p[0])) < 10 && (d1 = digit_value(p[1])) < 10 &&
+          (end - p == 2 || digit_value(p[2]) >= 10)) {
+        // Two digits, as most exponents are written.
+        exponent = static_cast<int>(d0 * 10 + d1);
+        p += 2;
+      } else {
+        const char* const exponent_start = p;
+        // Four digits at most: a longer exponent goes on to the general
+        // conversion before its digits could overflow.
+        for (unsigned d = 0; p != end && (d = digit_value(*p)) < 10;) {
+          exponent = exponent * 10 + static_cast<int>(d);
+          if (++p - exponent_start > 4) return nullptr;
+        }
+        if (p == exponent_start) return nullptr;
+      }
+      scale += exponent_negative ? -exponent : exponent;
     }
-    if (p != end || p == exponent_start || p - exponent_start > 4) return false;
-    scale += exponent_negative ? -exponent : exponent;
   }
   double value = 0.0;
   if (digits != 0) {
-    if (digits > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
+    if (digits > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return nullptr;
     const auto exact = static_cast<double>(digits);
     value = scale < 0 ? exact / kExactPowersOfTen[-scale] : exact * kExactPowersOfTen[scale];
   }
   out = negative ? -value : value;
+  return p;
+}
+
+bool parse_plain_real(std::string_view s, double& out) {
+  const char* const end = s.data() + s.size();
+  double value = 0.0;
+  if (quick_real(s.data(), end, value) != end) return false;
+  out = value;
   return true;
 }
 
@@ -197,36 +266,9 @@ class FreeReader::Scanner {
     int line = 0;
   };
 
-  explicit Scanner(FreeReader& reader) : reader_(reader), text_(reader.text_) {
-    take_line();
-  }
-
-  // The common read of numbers written one after another on the first line,
-  // separated by blanks alone: taken in one pass over the line. False when
-  // the line holds fewer values than the fields, or any value needs the
-  // general rules (text, commas, repeats, a slash) or is not a number of its
-  // field's type; the read then starts over with next(), which fills the same
-  // fields with the same values or reports the same error.
-  bool plain_numbers(std::initializer_list<Field> fields) {
-    std::size_t pos = 0;
-    const std::size_t size = line_.size();
-    for (const Field& field : fields) {
-      while (pos < size && is_blank(line_[pos])) ++pos;
-      // A comma, slash, asterisk or quote in the token makes it no number.
-      const std::size_t start = pos;
-      while (pos < size && !is_blank(line_[pos])) ++pos;
-      if (pos == start) return false;
-      const std::string_view token = line_.substr(start, pos - start);
-      if (int* const* int_target = std::get_if<int*>(&field)) {
-        if (!parse_integer(token, **int_target)) return false;
-      } else if (double* const* real_target = std::get_if<double*>(&field)) {
-        if (!parse_real(token, **real_target)) return false;
-      } else {
-        return false;
-      }
-    }
-    return true;
-  }
+  // Starts on the line the reader has taken for the read.
+  explicit Scanner(FreeReader& reader)
+      : reader_(reader), line_(reader.line_), text_(reader.text_) {}
 
   Item next() {
     if (repeats_left_ > 0) {
@@ -353,54 +395,90 @@ FreeReader::FreeReader(std::istream& in, std::string source)
 constexpr std::size_t kBlock = std::size_t{1} << 15;
 
 void FreeReader::refill() {
-  buffer_.erase(0, next_);
+  const std::size_t kept = filled_ - next_;
+  if (kept > 0 && next_ > 0) std::memmove(buffer_.get(), buffer_.get() + next_, kept);
+  filled_ = kept;
   next_ = 0;
-  const std::size_t kept = buffer_.size();
+  carriage_return_known_ = false;
+  whole_lines_end_ = 0;
   // A line that fills most of the room doubles it, so that a long line is
   // still read in a number of blocks that grows with its logarithm.
-  if (buffer_.capacity() < kept + kBlock / 2) {
-    buffer_.reserve(std::max(kBlock, 2 * buffer_.capacity()));
+  if (room_ < kept + kBlock / 2) {
+    const std::size_t room = std::max(kBlock, 2 * room_);
+    auto wider = std::make_unique_for_overwrite<char[]>(room);
+    if (kept > 0) std::memcpy(wider.get(), buffer_.get(), kept);
+    buffer_ = std::move(wider);
+    room_ = room;
   }
   std::streambuf* stream = in_.rdbuf();
   if (stream == nullptr || !in_.good()) {
     stream_exhausted_ = true;
     return;
   }
-  buffer_.resize(buffer_.capacity());
   const std::streamsize got =
-      stream->sgetn(buffer_.data() + kept, static_cast<std::streamsize>(buffer_.size() - kept));
-  buffer_.resize(kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0)));
+      stream->sgetn(buffer_.get() + kept, static_cast<std::streamsize>(room_ - kept));
+  filled_ = kept + static_cast<std::size_t>(std::max<std::streamsize>(got, 0));
   if (got <= 0) {
     stream_exhausted_ = true;
     in_.setstate(std::ios::eofbit);
   }
+  // The whole lines before the first carriage return, or of the block when it
+  // has none.
+  const char* const data = buffer_.get();
+  const char* const cr = static_cast<const char*>(std::memchr(data, '\r', filled_));
+  carriage_return_ = cr != nullptr ? static_cast<std::size_t>(cr - data) : filled_;
+  carriage_return_known_ = true;
+  std::size_t whole = carriage_return_;
+  while (whole > 0 && data[whole - 1] != '\n') --whole;
+  whole_lines_end_ = whole;
 }
 
 // A line ends at a line feed, a carriage return followed by a line feed, or a
 // carriage return alone: a file written with classic Mac line ends reads as
 // lines, not as one line holding the whole file.
 bool FreeReader::next_line() {
-  for (;;) {
-    const char* const start = buffer_.data() + next_;
-    const char* const end = buffer_.data() + buffer_.size();
-    const auto length = static_cast<std::size_t>(end - start);
-    const char* stop = static_cast<const char*>(std::memchr(start, '\n', length));
-    // A carriage return ends the line where it comes before any line feed.
-    const char* const cr = static_cast<const char*>(
-        std::memchr(start, '\r', static_cast<std::size_t>((stop ? stop : end) - start)));
-    if (cr != nullptr) stop = cr;
-    // A carriage return last in the buffer may have its line feed in the next block.
-    if (stop != nullptr && !(*stop == '\r' && stop + 1 == end && !stream_exhausted_)) {
+  // The common line: its line feed in the buffer, and no carriage return
+  // before it.
+  if (carriage_return_known_ && next_ < filled_) {
+    const char* const data = buffer_.get();
+    const char* const start = data + next_;
+    const char* const stop = static_cast<const char*>(std::memchr(start, '\n', filled_ - next_));
+    if (stop != nullptr && static_cast<std::size_t>(stop - data) < carriage_return_) {
       line_ = std::string_view(start, static_cast<std::size_t>(stop - start));
-      next_ = static_cast<std::size_t>(stop - buffer_.data()) + 1;
-      if (*stop == '\r' && next_ < buffer_.size() && buffer_[next_] == '\n') ++next_;
+      next_ = static_cast<std::size_t>(stop - data) + 1;
       ++line_number_;
       return true;
     }
+  }
+  for (;;) {
+    const std::size_t length = filled_ - next_;
+    if (length > 0) {
+      const char* const data = buffer_.get();
+      const char* const start = data + next_;
+      const char* stop = static_cast<const char*>(std::memchr(start, '\n', length));
+      // A carriage return ends the line where it comes before any line feed.
+      if (!carriage_return_known_ || carriage_return_ < next_) {
+        const char* const cr = static_cast<const char*>(std::memchr(start, '\r', length));
+        carriage_return_ = cr != nullptr ? static_cast<std::size_t>(cr - data) : filled_;
+        carriage_return_known_ = true;
+      }
+      if (carriage_return_ < (stop ? static_cast<std::size_t>(stop - data) : filled_)) {
+        stop = data + carriage_return_;
+      }
+      // A carriage return last in the buffer may have its line feed in the next block.
+      if (stop != nullptr && !(*stop == '\r' && stop + 1 == data + filled_ && !stream_exhausted_)) {
+        line_ = std::string_view(start, static_cast<std::size_t>(stop - start));
+        next_ = static_cast<std::size_t>(stop - data) + 1;
+        if (*stop == '\r' && next_ < filled_ && data[next_] == '\n') ++next_;
+        ++line_number_;
+        return true;
+      }
+    }
     if (stream_exhausted_) {
       if (length == 0) return false;
-      line_ = std::string_view(start, length);  // the last line has no line ending
-      next_ = buffer_.size();
+      // The last line has no line ending.
+      line_ = std::string_view(buffer_.get() + next_, length);
+      next_ = filled_;
       ++line_number_;
       return true;
     }
@@ -428,9 +506,96 @@ std::string FreeReader::read_title(std::size_t columns) {
   return line;
 }
 
+bool FreeReader::take_plain(const char*& cursor, const char* end, int& out) {
+  const char* p = cursor;
+  while (p != end && is_blank(*p)) ++p;
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  const char* const digits_start = p;
+  const std::int64_t limit = negative ? -std::int64_t{INT_MIN} : INT_MAX;
+  std::int64_t value = 0;
+  for (; p != end && is_digit(*p); ++p) {
+    value = value * 10 + (*p - '0');
+    if (value > limit) return false;
+  }
+  if (p == digits_start || (p != end && !ends_number(*p))) return false;
+  out = static_cast<int>(negative ? -value : value);
+  cursor = p;
+  return true;
+}
+
+bool FreeReader::take_plain(const char*& cursor, const char* end, double& out) {
+  const char* p = cursor;
+  while (p != end && is_blank(*p)) ++p;
+  if (p == end || is_line_end(*p)) return false;
+  double value = 0.0;
+  const char* const after = quick_real(p, end, value);
+  if (after != nullptr && (after == end || ends_number(*after))) [[likely]] {
+    out = value;
+    cursor = after;
+    return true;
+  }
+  return take_general_real(cursor, p, end, out);
+}
+
+// A number beyond the quick forms (more digits, a larger exponent), or no
+// number at all: the whole token goes to the general conversion.
+bool FreeReader::take_general_real(const char*& cursor, const char* start, const char* end,
+                                   double& out) {
+  const char* p = start;
+  while (p != end && !ends_number(*p)) ++p;
+  if (!parse_real(std::string_view(start, static_cast<std::size_t>(p - start)), out)) return false;
+  cursor = p;
+  return true;
+}
+
+bool FreeReader::end_line_at(const char* cursor) {
+  const char* const data = buffer_.get();
+  const char* const end = data + whole_lines_end_;
+  // Values left over on the line are passed over with it.
+  const char* stop = cursor;
+  while (stop != end && is_blank(*stop)) ++stop;
+  if (stop == end || *stop != '\n') {
+    stop = static_cast<const char*>(std::memchr(stop, '\n', static_cast<std::size_t>(end - stop)));
+    if (stop == nullptr) return false;
+  }
+  line_ = std::string_view(data + next_, static_cast<std::size_t>(stop - (data + next_)));
+  next_ = static_cast<std::size_t>(stop - data) + 1;
+  ++line_number_;
+  return true;
+}
+
+// The fields filled by quick reads of numbers from `cursor` on; false at the
+// first that is not a number of its field's type or is not there.
+bool FreeReader::take_plain_fields(const char*& cursor, const char* end,
+                                   std::initializer_list<Field> fields) {
+  for (const Field& field : fields) {
+    if (int* const* int_target = std::get_if<int*>(&field)) {
+      if (!take_plain(cursor, end, **int_target)) return false;
+    } else if (double* const* real_target = std::get_if<double*>(&field)) {
+      if (!take_plain(cursor, end, **real_target)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 void FreeReader::read_fields(std::initializer_list<Field> fields) {
-  Scanner scanner(*this);  // the read begins on a new line, even with no fields
-  if (scanner.plain_numbers(fields)) return;
+  if (next_ < whole_lines_end_) {
+    const char* cursor = buffer_.get() + next_;
+    if (take_plain_fields(cursor, buffer_.get() + whole_lines_end_, fields) &&
+        end_line_at(cursor)) {
+      return;
+    }
+  }
+  take_line();  // the read begins on a new line, even with no fields
+  const char* cursor = line_.data();
+  if (!take_plain_fields(cursor, cursor + line_.size(), fields)) read_by_rules(fields);
+}
+
+void FreeReader::read_by_rules(std::initializer_list<Field> fields) {
+  Scanner scanner(*this);
   for (const Field& field : fields) {
     const Scanner::Item item = scanner.next();
     if (item.kind == Scanner::Item::Kind::kSlash) return;

@@ -12,8 +12,10 @@
 #include <cstddef>
 #include <initializer_list>
 #include <istream>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 
 namespace lumbor::common {
@@ -32,9 +34,27 @@ class FreeReader {
   std::string read_title(std::size_t columns = 70);
 
   // One read operation filling the fields in order (int, double or std::string).
+  // A read of numbers alone, as the records of curve points and most control
+  // records are, first tries them written one after another on the first line
+  // and separated by blanks, each taken in one pass without the general rules:
+  // where the buffer holds the whole line, straight from the buffer, the line
+  // ending where its values do.
   template <class... Fields>
   void read(Fields&... fields) {
-    read_fields({Field(&fields)...});
+    if constexpr (sizeof...(Fields) > 0 && (kNumberField<Fields> && ...)) {
+      if (next_ < whole_lines_end_) {
+        const char* cursor = buffer_.get() + next_;
+        const char* const end = buffer_.get() + whole_lines_end_;
+        if ((take_plain(cursor, end, fields) && ...) && end_line_at(cursor)) return;
+      }
+      take_line();
+      const char* cursor = line_.data();
+      const char* const end = cursor + line_.size();
+      if ((take_plain(cursor, end, fields) && ...)) return;
+      read_by_rules({Field(&fields)...});
+    } else {
+      read_fields({Field(&fields)...});
+    }
   }
   void read_fields(std::initializer_list<Field> fields);
 
@@ -44,6 +64,35 @@ class FreeReader {
  private:
   // Walks the values of one read operation, line by line (free_reader.cpp).
   class Scanner;
+
+  template <class T>
+  static constexpr bool kNumberField = std::is_same_v<T, int> || std::is_same_v<T, double>;
+
+  // Takes the first line of a read operation; the end of the file is an error.
+  void take_line() {
+    if (!next_line()) throw_end_of_file();
+  }
+  // The value that follows `cursor` after blanks, when it is a number of the
+  // field's type ending at a blank or the end of the line (`end`, a line feed
+  // or a carriage return): stores it, moves `cursor` past it and returns
+  // true. Anything else (the line used up, a comma, a repeat, a slash, text, a
+  // malformed value) returns false and leaves the field as it was.
+  static bool take_plain(const char*& cursor, const char* end, int& out);
+  static bool take_plain(const char*& cursor, const char* end, double& out);
+  // take_plain's route for a real that starts at `start` and is not of the
+  // common form.
+  [[gnu::noinline]] static bool take_general_real(const char*& cursor, const char* start,
+                                                  const char* end, double& out);
+  static bool take_plain_fields(const char*& cursor, const char* end,
+                                std::initializer_list<Field> fields);
+  // After a read taken straight from the buffer: makes the line that holds
+  // `cursor` the current line and the next one the next to take; false when
+  // its line feed is not among the whole lines of the buffer.
+  bool end_line_at(const char* cursor);
+  // The read operation under the general rules, from the start of the line
+  // taken by take_line(). A quick attempt before it fills only fields that
+  // these rules fill with the same values.
+  void read_by_rules(std::initializer_list<Field> fields);
 
   // Makes the next line of the file, without its line ending, the current
   // line; false at the end of the file.
@@ -58,10 +107,22 @@ class FreeReader {
   std::string source_;  // empty for the input data file
   // The text taken from the stream in large blocks, rather than a character at
   // a time: the current line is a view into it, valid until the next line is
-  // taken. The buffer keeps its room from read to read.
-  std::string buffer_;
+  // taken. The buffer keeps its room from read to read; room that the stream
+  // has not filled is never cleared.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t room_ = 0;    // size of the buffer
+  std::size_t filled_ = 0;  // characters taken from the stream and not yet dropped
   std::size_t next_ = 0;         // start of the next line in the buffer
   bool stream_exhausted_ = false;
+  // Position of the first carriage return in the buffer at or after the last
+  // search for one (the buffer's size when there is none), so that a file
+  // with line feeds alone is searched for them once per block, not per line.
+  std::size_t carriage_return_ = 0;
+  bool carriage_return_known_ = false;
+  // End of the lines from the start of the buffer that are whole (their line
+  // feed read) and hold no carriage return: the lines a read of numbers may
+  // take straight from the buffer.
+  std::size_t whole_lines_end_ = 0;
   std::string_view line_;
   // The delimited text being taken from the lines, kept with its room.
   std::string text_;

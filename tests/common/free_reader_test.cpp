@@ -175,6 +175,12 @@ const ReadCase kReadCases[] = {
     // Classic Mac line ends: a carriage return alone ends a line.
     {"CrOnly", "1 2\r3\r", {{1, 2}, {3}}, 2},
     {"CrOnlyBlankLineInsideRecord", "1\r\r2.5D0\r", {{1, 2.5}}, 3},
+    // Line feeds first, carriage returns further on: every line ends where
+    // its own line end says.
+    {"LineFeedsThenCarriageReturns",
+     "1 2.5\n3 4\n5\r6 7.5e-01\r\n8\n",
+     {{1, 2.5}, {3}, {5}, {6, 0.75}, {8}},
+     5},
 };
 
 void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
