@@ -92,7 +92,7 @@ void write_digits(char* out, std::uint64_t digits, int count) {
 // side by side in the lanes of the word, by products that are exact for
 // these ranges (10486 / 2^20 for a division by 100 below 10^4, 103 / 2^10 for
 // a division by 10 below 100).
-std::uint64_t eight_digit_word(std::uint32_t value) {
+[[gnu::always_inline]] inline std::uint64_t eight_digit_word(std::uint32_t value) {
   if constexpr (std::endian::native == std::endian::little) {
     const std::uint64_t high = value / 10000;
     const std::uint64_t halves = high | ((value - high * 10000) << 32);
@@ -131,6 +131,37 @@ void write_digits_in_words(char* out, std::uint64_t digits, int count) {
   store_last_digits(out, eight_digit_word(high), count - 8);
   const std::uint64_t word = eight_digit_word(low);
   std::memcpy(out + (count - 8), &word, sizeof word);
+}
+
+// Writes the two digits of `pair` (below 100) at `out`.
+void write_pair(char* out, std::uint32_t pair) {
+  std::memcpy(out, &kDigitPairs[2 * static_cast<std::size_t>(pair)], 2);
+}
+
+// Writes the `count` (4 .. 8) digits of `value` (below 10^count) at `out`,
+// from the first pairs down to the last four.
+void write_report_digits(char* out, std::uint32_t value, int count) {
+  if (count == 8) {
+    write_eight_digits(out, value);
+    return;
+  }
+  if (count > 4) {
+    const std::uint32_t first = value / 10000;  // one to three digits
+    value -= first * 10000;
+    if (count == 5) {
+      out[0] = static_cast<char>('0' + first);
+    } else if (count == 6) {
+      write_pair(out, first);
+    } else {
+      const std::uint32_t hundreds = first / 100;
+      out[0] = static_cast<char>('0' + hundreds);
+      write_pair(out + 1, first - hundreds * 100);
+    }
+    out += count - 4;
+  }
+  const std::uint32_t high = value / 100;
+  write_pair(out, high);
+  write_pair(out + 2, value - high * 100);
 }
 
 // The number of decimal digits of `digits` (1 for zero).
@@ -613,24 +644,35 @@ constexpr int kQuickSignificant = 14;
 // settled unless the fraction lies within that much of one half. False when
 // it does, or when the value is subnormal or beyond the powers of the
 // product; the exact arithmetic then decides.
-bool quick_significant(double magnitude, int significant, std::uint64_t& digits, int& exponent) {
+[[gnu::always_inline]] inline bool quick_significant(double magnitude, int significant,
+                                                     std::uint64_t& digits, int& exponent) {
   const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52);
   if (biased == 0) return false;
-  // 2^e2 <= magnitude < 2^(e2+1): the decade is this estimate or one above.
+  // 2^e2 <= magnitude < 2^(e2+1): the decade is this estimate or one above,
+  // which the power of ten of the decade above tells. Where that power is not
+  // exact a value beside it may be taken a decade too low (it then rounds
+  // into the decade above and is taken again there) or, when it is the power
+  // itself, too high (where it rounds to the first number of that decade,
+  // as it would from below).
   int k = floor_log10_pow2(biased - 1023, false);
+  if (k + 1 >= -kExactDecades && k + 1 <= kExactDecades &&
+      magnitude >= kScalePowers[static_cast<std::size_t>(k + 1 + kExactDecades)]) {
+    ++k;
+  }
   const std::uint64_t top = kPowersOfTen[static_cast<std::size_t>(significant)];
   for (int attempt = 0; attempt < 2; ++attempt, ++k) {
     const int power = significant - 1 - k;
     if (power > kExactDecades || power < -kExactDecades) return false;
     const double scaled = magnitude * kScalePowers[static_cast<std::size_t>(power + kExactDecades)];
-    const auto whole = static_cast<std::uint64_t>(scaled);        // the floor: scaled >= 0
-    const double fraction = scaled - static_cast<double>(whole);  // exact
+    // The floor (scaled >= 0 and below 10^15 here) and the fraction, exact.
+    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
+    const double fraction = scaled - static_cast<double>(static_cast<std::int64_t>(whole));
     // Four times the largest error of `scaled`.
     if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50) return false;
     const std::uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
     if (rounded < top) {
-      // The decade is never guessed too high, so too few digits do not come
-      // back here; the exact arithmetic would settle them if they did.
+      // Too few digits do not come back here (see above); the exact
+      // arithmetic would settle them if they did.
       if (rounded < kPowersOfTen[static_cast<std::size_t>(significant - 1)]) return false;
       digits = rounded;
       exponent = k;
@@ -695,8 +737,8 @@ void check_exponent_form(int width, int decimals, bool leading_digit) {
 // before the point, `decimals` after it); otherwise the mantissa is 0.ddd with
 // `decimals` significant digits. Exponents beyond two digits drop the letter
 // and take three digits, as Fortran output does.
-char* exponent_field(char* out, int width, int decimals, double value, bool leading_digit,
-                     char letter) {
+[[gnu::noinline]] char* exponent_field(char* out, int width, int decimals, double value,
+                                      bool leading_digit, char letter) {
   const auto columns = static_cast<std::size_t>(width);
   if (!std::isfinite(value)) return non_finite_field(out, columns, value);
 
@@ -748,6 +790,53 @@ char* exponent_field(char* out, int width, int decimals, double value, bool lead
     p[1] = static_cast<char>('0' + shown_magnitude / 100);
     std::memcpy(p + 2, &kDigitPairs[2 * static_cast<std::size_t>(shown_magnitude % 100)], 2);
   }
+  return out + columns;
+}
+
+// The exponent forms of the digit counts and widths of the report's columns:
+// 4 to 8 significant digits of a finite normal value from the quick product,
+// in a field of at most kFieldRoom columns with room for the zero before the
+// point. The blanks go in one block, the sign where it goes or over the first
+// character of the mantissa (which then covers it), the digits by pairs.
+// Null, with nothing written, for any other value or field; the general
+// writer then writes it.
+[[gnu::always_inline]] inline char* quick_exponent_field(char* out, std::size_t columns,
+                                                         int significant, double value,
+                                                         bool leading_digit, char letter) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const auto sign = static_cast<std::size_t>(bits >> 63);
+  const std::size_t length = static_cast<std::size_t>(significant) + (leading_digit ? 5 : 6);
+  if (biased == 0 || biased == 0x7FF || significant < 4 || significant > 8 ||
+      columns > kFieldRoom || length + sign > columns) {
+    return nullptr;
+  }
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (!quick_significant(std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63)), significant,
+                         digits, exponent)) {
+    return nullptr;
+  }
+  std::memset(out, ' ', kFieldRoom);
+  char* p = out + (columns - length - sign);
+  *p = '-';
+  p += sign;
+  if (leading_digit) {
+    // d.ddd: the digits one place on, the first then moved before the point.
+    write_report_digits(p + 1, static_cast<std::uint32_t>(digits), significant);
+    p[0] = p[1];
+    p[1] = '.';
+    p += significant + 1;
+  } else {
+    ++exponent;  // 0.ddd
+    std::memcpy(p, "0.", 2);
+    write_report_digits(p + 2, static_cast<std::uint32_t>(digits), significant);
+    p += significant + 2;
+  }
+  const int shown = exponent < 0 ? -exponent : exponent;  // at most 37 here
+  p[0] = letter;
+  p[1] = exponent < 0 ? '-' : '+';
+  std::memcpy(p + 2, &kDigitPairs[2 * static_cast<std::size_t>(shown)], 2);
   return out + columns;
 }
 
@@ -911,11 +1000,19 @@ char* write_fixed_field(char* out, int width, int decimals, double value) {
 
 char* write_exponent_field(char* out, int width, int decimals, double value) {
   check_exponent_form(width, decimals, false);
+  if (char* end = quick_exponent_field(out, static_cast<std::size_t>(width), decimals, value,
+                                       false, 'E')) {
+    return end;
+  }
   return exponent_field(out, width, decimals, value, false, 'E');
 }
 
 char* write_scientific_field(char* out, int width, int decimals, double value) {
   check_exponent_form(width, decimals, true);
+  if (char* end = quick_exponent_field(out, static_cast<std::size_t>(width), decimals + 1, value,
+                                       true, 'E')) {
+    return end;
+  }
   return exponent_field(out, width, decimals, value, true, 'E');
 }
 
@@ -974,14 +1071,13 @@ void append_fixed(std::string& line, int width, int decimals, double value) {
 
 void append_exponent(std::string& line, int width, int decimals, double value) {
   check_exponent_form(width, decimals, false);
-  append_field(line, width,
-               [&](char* out) { exponent_field(out, width, decimals, value, false, 'E'); });
+  append_field(line, width, [&](char* out) { write_exponent_field(out, width, decimals, value); });
 }
 
 void append_scientific(std::string& line, int width, int decimals, double value) {
   check_exponent_form(width, decimals, true);
   append_field(line, width,
-               [&](char* out) { exponent_field(out, width, decimals, value, true, 'E'); });
+               [&](char* out) { write_scientific_field(out, width, decimals, value); });
 }
 
 void append_d_exponent(std::string& line, int width, int decimals, double value) {

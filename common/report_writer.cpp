@@ -103,7 +103,7 @@ ReportWriter& ReportWriter::integer_in_full(int width, long long i) {
   add(digits, length);
   return *this;
 }
-ReportWriter& ReportWriter::blanks(int count) {
+ReportWriter& ReportWriter::blanks_apart(int count) {
   if (count > 0) add_repeated(' ', static_cast<std::size_t>(count));
   return *this;
 }
@@ -126,7 +126,7 @@ ReportWriter& ReportWriter::exponent(int width, int decimals, double x) {
       width, [&](char* out) { return write_exponent_field(out, width, decimals, x); },
       [&] { return format_exponent(width, decimals, x); });
 }
-ReportWriter& ReportWriter::scientific(int width, int decimals, double x) {
+ReportWriter& ReportWriter::scientific_apart(int width, int decimals, double x) {
   return field(
       width, [&](char* out) { return write_scientific_field(out, width, decimals, x); },
       [&] { return format_scientific(width, decimals, x); });

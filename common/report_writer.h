@@ -5,9 +5,12 @@
 // streams of a run are themselves buffered in large blocks, so that a file is
 // written out in few system calls.
 #include <cstddef>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <string_view>
+
+#include "common/format.h"
 
 namespace lumbor::common {
 
@@ -25,14 +28,32 @@ class ReportWriter {
   // Iw where the value fits; a value too wide for the field is written in full,
   // widening only this field, where the form would print asterisks.
   ReportWriter& integer_in_full(int width, long long i);
-  ReportWriter& blanks(int count);
+  ReportWriter& blanks(int count) {
+    // The blanks between a row's columns go in one block of a fixed size.
+    if (count > 0 && static_cast<std::size_t>(count) <= kFieldRoom &&
+        kRoom - length_ >= kFieldRoom) {
+      std::memset(line_ + length_, ' ', kFieldRoom);
+      length_ += static_cast<std::size_t>(count);
+      return *this;
+    }
+    return blanks_apart(count);
+  }
   ReportWriter& text(std::string_view s);
   void end_value_line();  // the value writers' "end line": one blank, then the line ends
 
   // Number forms placed on the current line.
-  ReportWriter& fixed(int width, int decimals, double x);       // Fw.d
-  ReportWriter& exponent(int width, int decimals, double x);    // Ew.d (0.123E+02)
-  ReportWriter& scientific(int width, int decimals, double x);  // 1PEw.d (1.230E+01)
+  ReportWriter& fixed(int width, int decimals, double x);        // Fw.d
+  ReportWriter& exponent(int width, int decimals, double x);     // Ew.d (0.123E+02)
+  ReportWriter& scientific(int width, int decimals, double x) {  // 1PEw.d (1.230E+01)
+    // A field of a report's width goes straight into the line.
+    if (width >= 1 && static_cast<std::size_t>(width) <= kFieldRoom &&
+        kRoom - length_ >= kFieldRoom) {
+      length_ = static_cast<std::size_t>(
+          write_scientific_field(line_ + length_, width, decimals, x) - line_);
+      return *this;
+    }
+    return scientific_apart(width, decimals, x);
+  }
 
   void end_line();                     // ends the current line as it stands
   void line(std::string_view s = "");  // a whole line
@@ -63,6 +84,8 @@ class ReportWriter {
   // buffer takes, else formed apart (which also refuses a meaningless width).
   template <class Field, class Form>
   ReportWriter& field(int width, Field write_field, Form format);
+  ReportWriter& blanks_apart(int count);
+  ReportWriter& scientific_apart(int width, int decimals, double x);
   void hand_over();
 
   std::ostream* os_;
