@@ -86,63 +86,28 @@ void write_digits(char* out, std::uint64_t digits, int count) {
   if (count == 1) end[-1] = static_cast<char>('0' + rest);
 }
 
-// The eight decimal digits of `value` (below 10^8), zeros first where it has
-// fewer, as the characters they are in memory, packed in one word: the two
-// halves of four digits, then their pairs, then the single digits are split
-// side by side in the lanes of the word, by products that are exact for
-// these ranges (10486 / 2^20 for a division by 100 below 10^4, 103 / 2^10 for
-// a division by 10 below 100).
-[[gnu::always_inline]] inline std::uint64_t eight_digit_word(std::uint32_t value) {
-  if constexpr (std::endian::native == std::endian::little) {
-    const std::uint64_t high = value / 10000;
-    const std::uint64_t halves = high | ((value - high * 10000) << 32);
-    const std::uint64_t hundreds = ((halves * 10486) >> 20) & 0x0000007F0000007FULL;
-    const std::uint64_t pairs = ((halves - 100 * hundreds) << 16) | hundreds;
-    const std::uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
-    return tens | ((pairs - 10 * tens) << 8) | 0x3030303030303030ULL;
-  } else {
-    char text[8];
-    write_eight_digits(text, value);
-    std::uint64_t word = 0;
-    std::memcpy(&word, text, sizeof word);
-    return word;
-  }
-}
-
-// Stores the last `count` (1 .. 8) digits of an eight-digit word at `out`
-// followed by the leading zeros that were dropped: eight characters.
-void store_last_digits(char* out, std::uint64_t word, int count) {
-  const int zeros = 8 * (8 - count);
-  word =
-      std::endian::native == std::endian::little ? std::rotr(word, zeros) : std::rotl(word, zeros);
-  std::memcpy(out, &word, sizeof word);
-}
-
-// Writes the `count` (1 .. 16) digits of `digits` (below 10^count) at `out`,
-// in stores of eight characters: fewer than eight are followed by zeros up to
-// out + 8.
-void write_digits_in_words(char* out, std::uint64_t digits, int count) {
-  if (count <= 8) {
-    store_last_digits(out, eight_digit_word(static_cast<std::uint32_t>(digits)), count);
-    return;
-  }
-  const auto high = static_cast<std::uint32_t>(digits / 100000000);
-  const auto low = static_cast<std::uint32_t>(digits - std::uint64_t{high} * 100000000);
-  store_last_digits(out, eight_digit_word(high), count - 8);
-  const std::uint64_t word = eight_digit_word(low);
-  std::memcpy(out + (count - 8), &word, sizeof word);
-}
-
 // Writes the two digits of `pair` (below 100) at `out`.
 void write_pair(char* out, std::uint32_t pair) {
   std::memcpy(out, &kDigitPairs[2 * static_cast<std::size_t>(pair)], 2);
 }
 
-// Writes the `count` (4 .. 8) digits of `value` (below 10^count) at `out`,
-// from the first pairs down to the last four.
-void write_report_digits(char* out, std::uint32_t value, int count) {
+// Writes the `count` (1 .. 8) digits of `value` (below 10^count) at `out`,
+// by pairs from the first to the last four.
+[[gnu::always_inline]] inline void write_short_digits(char* out, std::uint32_t value, int count) {
   if (count == 8) {
     write_eight_digits(out, value);
+    return;
+  }
+  if (count < 4) {
+    if (count == 3) {
+      const std::uint32_t first = value / 100;
+      out[0] = static_cast<char>('0' + first);
+      write_pair(out + 1, value - first * 100);
+    } else if (count == 2) {
+      write_pair(out, value);
+    } else {
+      out[0] = static_cast<char>('0' + value);
+    }
     return;
   }
   if (count > 4) {
@@ -162,6 +127,24 @@ void write_report_digits(char* out, std::uint32_t value, int count) {
   const std::uint32_t high = value / 100;
   write_pair(out, high);
   write_pair(out + 2, value - high * 100);
+}
+
+// Writes the `count` (1 .. 17) digits of `digits` (below 10^count) at `out`:
+// the last eight, the eight before them, the rest.
+void write_digits_by_pairs(char* out, std::uint64_t digits, int count) {
+  if (count > 8) {
+    const std::uint64_t high = digits / 100000000;
+    write_eight_digits(out + (count - 8), static_cast<std::uint32_t>(digits - high * 100000000));
+    digits = high;
+    count -= 8;
+    if (count > 8) {
+      const std::uint64_t first = digits / 100000000;
+      write_eight_digits(out + 1, static_cast<std::uint32_t>(digits - first * 100000000));
+      out[0] = static_cast<char>('0' + first);
+      return;
+    }
+  }
+  write_short_digits(out, static_cast<std::uint32_t>(digits), count);
 }
 
 // The number of decimal digits of `digits` (1 for zero).
@@ -682,6 +665,32 @@ constexpr int kQuickSignificant = 14;
   return false;
 }
 
+// The shortest digits that read back to magnitude (> 0), when there are 14
+// or fewer of them, and the power of ten of the last: the value rounded to
+// 14 significant digits, when that decimal reads back to it. A double's
+// interval of reals that round to it is narrower than half a step of 14
+// digits, so a shorter decimal inside it is that same rounding (with zeros
+// after it), and no other of as few digits lies inside. The read back is the
+// exact conversion: a decimal below 2^53 times an exact power of ten is one
+// correctly rounded product or quotient. False when the digits do not read
+// back (the shortest then has 15 to 17) or lie beyond this arithmetic; the
+// general search then finds them.
+bool quick_shortest_digits(double magnitude, std::uint64_t& digits, int& exponent) {
+  constexpr int kDigits = 14;
+  std::uint64_t rounded = 0;
+  int first = 0;
+  if (!quick_significant(magnitude, kDigits, rounded, first)) return false;
+  const int last = first - (kDigits - 1);
+  if (last > kExactDecades || last < -kExactDecades) return false;
+  const auto decimal = static_cast<double>(rounded);  // exact: below 10^14
+  const double back = last >= 0 ? decimal * kDecades[static_cast<std::size_t>(last)]
+                                : decimal / kDecades[static_cast<std::size_t>(-last)];
+  if (back != magnitude) return false;
+  digits = rounded;
+  exponent = last;
+  return true;
+}
+
 // The digits of magnitude (> 0) rounded to `significant` digits, from the
 // standard library's correctly rounded conversion: for the decimal counts and
 // magnitudes the integer arithmetic does not reach.
@@ -707,18 +716,15 @@ constexpr int kQuickSignificant = 14;
 }
 
 // Writes the digits of magnitude (> 0) rounded to `significant` digits at
-// `out` (and zeros after four to seven of them, up to out + 8) and returns
-// the decimal exponent of the first of them.
+// `out` and returns the decimal exponent of the first of them.
 int significant_digits(double magnitude, int significant, char* out) {
   std::uint64_t scaled = 0;
   int exponent = 0;
   if ((significant <= kQuickSignificant &&
        quick_significant(magnitude, significant, scaled, exponent)) ||
       significant_integer(magnitude, significant, scaled, exponent)) {
-    // Four or more digits are followed by the four characters of the
-    // exponent, which cover what the stores of eight write past them.
-    if (significant >= 4 && significant <= 16) {
-      write_digits_in_words(out, scaled, significant);
+    if (significant <= 17) {
+      write_digits_by_pairs(out, scaled, significant);
     } else {
       write_digits(out, scaled, significant);
     }
@@ -738,7 +744,7 @@ void check_exponent_form(int width, int decimals, bool leading_digit) {
 // `decimals` significant digits. Exponents beyond two digits drop the letter
 // and take three digits, as Fortran output does.
 [[gnu::noinline]] char* exponent_field(char* out, int width, int decimals, double value,
-                                      bool leading_digit, char letter) {
+                                       bool leading_digit, char letter) {
   const auto columns = static_cast<std::size_t>(width);
   if (!std::isfinite(value)) return non_finite_field(out, columns, value);
 
@@ -823,14 +829,14 @@ void check_exponent_form(int width, int decimals, bool leading_digit) {
   p += sign;
   if (leading_digit) {
     // d.ddd: the digits one place on, the first then moved before the point.
-    write_report_digits(p + 1, static_cast<std::uint32_t>(digits), significant);
+    write_short_digits(p + 1, static_cast<std::uint32_t>(digits), significant);
     p[0] = p[1];
     p[1] = '.';
     p += significant + 1;
   } else {
     ++exponent;  // 0.ddd
     std::memcpy(p, "0.", 2);
-    write_report_digits(p + 2, static_cast<std::uint32_t>(digits), significant);
+    write_short_digits(p + 2, static_cast<std::uint32_t>(digits), significant);
     p += significant + 2;
   }
   const int shown = exponent < 0 ? -exponent : exponent;  // at most 37 here
@@ -1000,8 +1006,8 @@ char* write_fixed_field(char* out, int width, int decimals, double value) {
 
 char* write_exponent_field(char* out, int width, int decimals, double value) {
   check_exponent_form(width, decimals, false);
-  if (char* end = quick_exponent_field(out, static_cast<std::size_t>(width), decimals, value,
-                                       false, 'E')) {
+  if (char* end =
+          quick_exponent_field(out, static_cast<std::size_t>(width), decimals, value, false, 'E')) {
     return end;
   }
   return exponent_field(out, width, decimals, value, false, 'E');
@@ -1108,8 +1114,10 @@ char* write_free_real(char* out, double value) {
   // characters costs as much as the conversion itself.
   std::uint64_t digits = 0;
   int exponent = 0;
+  const double magnitude = std::fabs(value);
   if (std::isfinite(value) && value != 0.0 &&
-      shortest_digits(std::fabs(value), digits, exponent)) {
+      (quick_shortest_digits(magnitude, digits, exponent) ||
+       shortest_digits(magnitude, digits, exponent))) {
     strip_trailing_zeros(digits, exponent);
     const int count = digit_count(digits);
     const int decade = exponent + count - 1;  // of the first digit
@@ -1117,19 +1125,15 @@ char* write_free_real(char* out, double value) {
       // The digits as characters (at most 17), zeros after them.
       char text[32];
       std::memset(text, '0', sizeof text);
-      if (count <= 16) {
-        write_digits_in_words(text, digits, count);
-      } else {
-        write_digits(text, digits, count);
-      }
+      write_digits_by_pairs(text, digits, count);
       // At most 25 characters, and no block reaches past the room of
       // kFreeRealRoom (32) characters that `out` has.
       char* p = out;
       if (std::signbit(value)) *p++ = '-';
       const int decade_digits = decade <= -100 ? 3 : 2;
       const int exponent_length = (count > 1 ? count + 1 : count) + 2 + decade_digits;
-      const int fixed_length = decade >= 0 ? (count > decade + 1 ? count + 1 : decade + 1)
-                                           : count + 1 - decade;
+      const int fixed_length =
+          decade >= 0 ? (count > decade + 1 ? count + 1 : decade + 1) : count + 1 - decade;
       if (fixed_length <= exponent_length) {
         if (decade < 0) {
           // 0.000ddd, at most three zeros after the point (else the
