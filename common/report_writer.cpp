@@ -35,6 +35,24 @@ ReportWriter::~ReportWriter() { write_pending(); }
 void ReportWriter::hand_over() {
   put(*os_, line_, length_);
   length_ = 0;
+  ended_ = 0;
+}
+
+void ReportWriter::line_ended() {
+  if (holding_ == 0) {
+    hand_over();
+  } else {
+    ended_ = length_;
+  }
+}
+
+void ReportWriter::release() {
+  if (--holding_ > 0 || ended_ == 0) return;
+  put(*os_, line_, ended_);
+  // What follows the held lines is a line not yet ended.
+  std::memmove(line_, line_ + ended_, length_ - ended_);
+  length_ -= ended_;
+  ended_ = 0;
 }
 
 void ReportWriter::write_pending() {
@@ -113,7 +131,7 @@ ReportWriter& ReportWriter::text(std::string_view s) {
 }
 void ReportWriter::end_value_line() {
   add(" \n", 2);
-  hand_over();
+  line_ended();
 }
 
 ReportWriter& ReportWriter::fixed(int width, int decimals, double x) {
@@ -135,7 +153,7 @@ ReportWriter& ReportWriter::scientific_apart(int width, int decimals, double x) 
 void ReportWriter::end_line() {
   *room(1) = '\n';
   ++length_;
-  hand_over();
+  line_ended();
 }
 void ReportWriter::line(std::string_view s) {
   add(s.data(), s.size());
@@ -144,7 +162,7 @@ void ReportWriter::line(std::string_view s) {
 void ReportWriter::empty_lines(int count) {
   if (count <= 0) return;
   add_repeated('\n', static_cast<std::size_t>(count));
-  hand_over();
+  line_ended();
 }
 void ReportWriter::banner(std::string_view middle) {
   for (const bool stars : {true, false, true}) {
@@ -156,13 +174,26 @@ void ReportWriter::banner(std::string_view middle) {
     }
     add_repeated('\n', 1);
   }
-  hand_over();
+  line_ended();
 }
 void ReportWriter::minor_heading(std::string_view title) {
   add("     * ", 7);
   add(title.data(), title.size());
   add(" *\n", 3);
-  hand_over();
+  line_ended();
+}
+
+ReportWriter& ReportWriter::free_integer(long long i) {
+  char* out = room(1 + kFreeRealRoom);
+  *out++ = ' ';
+  length_ = static_cast<std::size_t>(std::to_chars(out, out + kFreeRealRoom, i).ptr - line_);
+  return *this;
+}
+ReportWriter& ReportWriter::free_real(double x) {
+  char* out = room(1 + kFreeRealRoom);
+  *out++ = ' ';
+  length_ = static_cast<std::size_t>(write_free_real(out, x) - line_);
+  return *this;
 }
 
 char* FreeLine::room_for_value() {

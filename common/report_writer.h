@@ -63,7 +63,28 @@ class ReportWriter {
   // A minor heading: 5 blanks and "* TITLE *".
   void minor_heading(std::string_view title);
 
-  // Hands an unended line to the stream, as when the file is about to close.
+  // Free-format values on the current line, each after one blank, reals in
+  // the shortest form that reads back to the same double (as FreeLine).
+  ReportWriter& free_integer(long long i);
+  ReportWriter& free_real(double x);
+
+  // While one of these lives, ended lines stay in the writer's buffer and go
+  // to the stream in blocks, when the buffer fills and when the last of them
+  // ends (a line not yet ended then stays): for a run of lines while nothing
+  // else writes to the same stream.
+  class HeldLines {
+   public:
+    explicit HeldLines(ReportWriter& writer) : writer_(&writer) { ++writer.holding_; }
+    ~HeldLines() { writer_->release(); }
+    HeldLines(const HeldLines&) = delete;
+    HeldLines& operator=(const HeldLines&) = delete;
+
+   private:
+    ReportWriter* writer_;
+  };
+
+  // Hands an unended line (and any held lines) to the stream, as when the
+  // file is about to close.
   void write_pending();
   // The stream, with everything written so far already handed to it.
   std::ostream& stream() {
@@ -86,10 +107,15 @@ class ReportWriter {
   ReportWriter& field(int width, Field write_field, Form format);
   ReportWriter& blanks_apart(int count);
   ReportWriter& scientific_apart(int width, int decimals, double x);
+  // A line has ended: handed to the stream, or held.
+  void line_ended();
+  void release();
   void hand_over();
 
   std::ostream* os_;
   std::size_t length_ = 0;
+  int holding_ = 0;        // HeldLines alive
+  std::size_t ended_ = 0;  // the held lines end here
   char line_[kRoom];
 };
 

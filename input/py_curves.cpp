@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,6 +108,13 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
                  std::vector<double>& y, std::vector<double>& p) {
   y.clear();
   p.clear();
+  // The echo's rows and the plot-data lines of the points reach their files
+  // in blocks: nothing else writes to either while a curve's points are read.
+  const common::ReportWriter::HeldLines held_echo(report);
+  std::optional<common::ReportWriter> plot_lines;
+  if (plot) plot_lines.emplace(*plot);
+  std::optional<common::ReportWriter::HeldLines> held_plot;
+  if (plot_lines) held_plot.emplace(*plot_lines);
   for (int k = 0; k < header.NPYPT; ++k) {
     double YPT = 0.0, PPT = 0.0;
     reader.read(YPT, PPT);
@@ -120,7 +128,7 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
                                " TIMES ITS MULTIPLIERS IS BEYOND DOUBLE PRECISION" +
                                common::at_line(reader.line_number()));
     }
-    if (plot) common::FreeLine(*plot).real(yk).real(pk).end();
+    if (plot_lines) plot_lines->free_real(yk).free_real(pk).end_line();
     common::write_row(report, kCurvePointRow, {yk, pk});
     // The iteration finds the segment of a deflection by walking up the curve.
     if (!y.empty() && yk < y.back()) {

@@ -15,11 +15,16 @@ void write_results_block(std::ostream& plot, const common::Data& data, int block
   const int rows = static_cast<int>(sol.stations.size());
   free.integer(block_count).integer(rows).integer(data.control.IUNIT).end();
   common::ReportWriter out(plot);
-  for (const common::StationResult& r : sol.stations) {
-    for (const double v : {r.X, r.w, r.M, r.V, r.F, r.EI, r.soil}) {
-      out.blanks(1).scientific(13, 4, v);
+  {
+    // The station lines reach the file in blocks; the free-format lines
+    // around them go to the stream directly.
+    const common::ReportWriter::HeldLines held(out);
+    for (const common::StationResult& r : sol.stations) {
+      for (const double v : {r.X, r.w, r.M, r.V, r.F, r.EI, r.soil}) {
+        out.blanks(1).scientific(13, 4, v);
+      }
+      out.end_line();
     }
-    out.end_line();
   }
   const auto& tie_backs = data.supports.tie_backs;
   free.integer(static_cast<long long>(tie_backs.size())).end();

@@ -60,11 +60,15 @@ void write_results(common::ReportWriter& report, const common::Data& data,
       "   ------    ----        ----       -----     "
       " ------      ------    ---------   ---------   "
       "---------");
-  int s = 0;
-  for (const common::StationResult& r : sol.stations) {
-    common::write_row(report, kStationRow,
-                      {static_cast<double>(s++), units.shown_depth(r.X), r.w, r.slope, r.M, r.V,
-                       r.soil, r.F, r.EI});
+  {
+    // The station rows reach the report in blocks.
+    const common::ReportWriter::HeldLines held(report);
+    int s = 0;
+    for (const common::StationResult& r : sol.stations) {
+      common::write_row(report, kStationRow,
+                        {static_cast<double>(s++), units.shown_depth(r.X), r.w, r.slope, r.M, r.V,
+                         r.soil, r.F, r.EI});
+    }
   }
 
   if (!data.supports.restraints.empty()) {

@@ -56,6 +56,54 @@ TEST(ReportWriter, WideAndMinimalFieldsAsTheNumberForms) {
             format_fixed(400, 3, -1.5e5) + format_scientific(300, 20, 1.0 / 3.0) + "-42.25\n");
 }
 
+// Held lines reach the stream in their order: when the buffer fills, and
+// when the last hold ends (before whatever handles an error thrown while
+// they were held); a line not yet ended stays in the writer.
+TEST(ReportWriter, HeldLinesReachTheStreamInOrder) {
+  std::ostringstream os;
+  ReportWriter report(os);
+  std::string expected;
+  try {
+    const ReportWriter::HeldLines outer(report);
+    {
+      const ReportWriter::HeldLines inner(report);
+      report.line("FIRST");
+    }
+    EXPECT_EQ(os.str(), "") << "handed over while an outer hold lives";
+    for (int i = 0; i < 200; ++i) report.integer(6, i).scientific(12, 3, i * 0.5).end_line();
+    report.text("UNENDED");
+    throw std::runtime_error("input error");
+  } catch (const std::runtime_error&) {
+    expected = "FIRST\n";
+    for (int i = 0; i < 200; ++i) {
+      expected += format_integer(6, i) + format_scientific(12, 3, i * 0.5) + "\n";
+    }
+    EXPECT_EQ(os.str(), expected);
+    report.text(" AND THE ERROR").end_line();
+  }
+  EXPECT_EQ(os.str(), expected + "UNENDED AND THE ERROR\n");
+}
+
+// Free-format values on a report line are written as a free-format line
+// writes them.
+TEST(ReportWriter, FreeFormatValuesAsAFreeFormatLine) {
+  const double reals[] = {-0.105, 43.04095161, 0.0, -0.0, 1e-5, 1.0 / 3.0, 6.02214076e23, 2.5e-310};
+  std::ostringstream free_line, report_line;
+  {
+    FreeLine line(free_line);
+    ReportWriter report(report_line);
+    line.integer(-7);
+    report.free_integer(-7);
+    for (const double x : reals) {
+      line.real(x);
+      report.free_real(x);
+    }
+    line.end();
+    report.end_line();
+  }
+  EXPECT_EQ(report_line.str(), free_line.str());
+}
+
 TEST(ReportWriter, MeaninglessFieldsAreRefusedAndWriteNothing) {
   std::ostringstream os;
   ReportWriter report(os);
