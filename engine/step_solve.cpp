@@ -1,6 +1,7 @@
 #include <chrono>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/report_framing.h"
@@ -15,7 +16,7 @@ namespace lumbor::engine {
 namespace {
 
 // The results section as data, with the tables the solver worked from.
-void record_results(ProblemRecord& record, const common::Data& data,
+void record_results(ProblemRecord& record, common::Data& data,
                     const solver::IterationOutcome& outcome, const solver::ResultTables& tables) {
   const common::Solution& sol = data.solution;
   record.solved = true;
@@ -24,7 +25,8 @@ void record_results(ProblemRecord& record, const common::Data& data,
   record.beyond_limit = sol.beyond_limit;
   record.history = outcome.records;
   record.pressure = data.pressure;
-  record.curves = data.curves.table;
+  // Nothing reads the curve table after the solve: the record takes it over.
+  record.curves = std::move(data.curves.table);
   record.tie_backs = data.supports.tie_backs;
   if (data.soil.read) {
     record.DWTB = data.soil.DWTB;
