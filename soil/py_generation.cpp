@@ -15,7 +15,11 @@ constexpr double kRadiansPerDegree = static_cast<double>(3.1416f) / 180.0;
 
 double along(double top_value, double bottom_value, double top, double bottom, double at) {
   if (bottom - top <= 0.0) return top_value;
-  return top_value + (bottom_value - top_value) * (at - top) / (bottom - top);
+  const double change = (bottom_value - top_value) * (at - top);
+  if (std::isfinite(change)) return top_value + change / (bottom - top);
+  // Values near the largest real: the share of the thickness is taken first, so
+  // that the product stays within range.
+  return top_value + (bottom_value - top_value) * ((at - top) / (bottom - top));
 }
 
 // Linear interpolation of the modification table at X: 1 outside the table,
@@ -162,6 +166,16 @@ EffectiveSoil effective_soil(const GenerationInput& input) {
       e.at_bottom.phi = at_limit(layer.top.phi, layer.bottom.phi);
       e.at_bottom.E50 = at_limit(layer.top.E50, layer.bottom.E50);
       e.at_bottom.sixth = at_limit(layer.top.sixth, layer.bottom.sixth);
+      // Top and bottom values of opposite signs near the largest real have a
+      // difference beyond it.
+      for (const double v : {e.at_bottom.strength, e.at_bottom.phi, e.at_bottom.E50,
+                             e.at_bottom.sixth}) {
+        if (!std::isfinite(v)) {
+          throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(i + 1) +
+                                   ": ITS STRENGTH DATA BETWEEN TOP AND BOTTOM ARE BEYOND "
+                                   "DOUBLE PRECISION");
+        }
+      }
       bottom = limit;
     }
     e.bottom = bottom;

@@ -110,6 +110,15 @@ const MalformedCase kCases[] = {
      "ERROR -- THE FRICTION ANGLE AT THE TOP OF SOIL LAYER 1 MUST BE AT LEAST 0 AND BELOW 90 "
      "DEGREES AT LINE 20",
      ""},
+    // The clay layer is cut two increments below the tip: its E50 there lies
+    // between two values of opposite signs whose difference passes the largest real.
+    {"StrengthDataApartBeyondTheLargestReal",
+     layered_input("0.0637 5.0 0 0.01 0 0\n0.0637 7.0 0 0.01 0 0",
+                   "0.0637 5.0 0 -1.7976931348623157e308 0 0\n"
+                   "0.0637 7.0 0 1.7976931348623157e308 0 0"),
+     "ERROR -- SOIL LAYER 2: ITS STRENGTH DATA BETWEEN TOP AND BOTTOM ARE BEYOND DOUBLE "
+     "PRECISION",
+     ""},
     {"WaterTableAboveTheWall", layered_input("240.0 12.0 12.0 144.0", "240.0 12.0 12.0 -12.0"),
      "ERROR -- THE DEPTH TO THE WATER TABLE AT BACKFILL DWTB = -1.20000E+01 LIES ABOVE THE TOP "
      "OF THE WALL",
