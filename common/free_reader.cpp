@@ -19,15 +19,25 @@ namespace {
 // Longest piece of a bad value quoted in an error message.
 constexpr std::size_t kShownLength = 40;
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+// Whether `c` is one of the control characters or the blank marked in
+// `set`, one bit per character code: a test of one bit instead of a compare
+// per character.
+constexpr bool in_set(char c, std::uint64_t set) {
+  const auto code = static_cast<unsigned char>(c);
+  return code < 64 && ((set >> code) & 1u) != 0;
+}
+constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t');
+constexpr std::uint64_t kLineEnds = (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\r');
+
+bool is_blank(char c) { return in_set(c, kBlanks); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A value written without delimiters ends at a blank, a comma or a slash.
 bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
 // A line read straight from the buffer ends at its line feed, or at a
 // carriage return.
-bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+bool is_line_end(char c) { return in_set(c, kLineEnds); }
 // What ends a number taken by the quick reads: a blank or the end of the line.
-bool ends_number(char c) { return is_blank(c) || is_line_end(c); }
+bool ends_number(char c) { return in_set(c, kBlanks | kLineEnds); }
 
 [[noreturn]] void throw_invalid(const char* what, std::string_view token, int line,
                                 const std::string& source) {
@@ -115,7 +125,7 @@ unsigned digit_value(char c) {
   int scale = 0;  // the power of ten of the last digit
   if (p != end && *p == '.') {
     const char* const fraction_start = ++p;
-    // The digits of a fraction come eight at a time while the line holds
+    // The digits of a fraction come eight at a time while the text holds
     // eight more characters.
     if constexpr (std::endian::native == std::endian::little) {
       while (end - p >= 8) {
@@ -242,6 +252,34 @@ bool parse_real(std::string_view s, double& out) {
   }
   out = negative ? -value : value;
   return true;
+}
+
+// A number beyond the quick forms (more digits, a larger exponent), or no
+// number at all: the whole token goes to the general conversion.
+[[gnu::noinline]] bool take_general_real(const char*& cursor, const char* start,
+                                         const char* end, double& out) {
+  const char* p = start;
+  while (p != end && !ends_number(*p)) ++p;
+  if (!parse_real(std::string_view(start, static_cast<std::size_t>(p - start)), out)) return false;
+  cursor = p;
+  return true;
+}
+
+// The quick read of a real field (FreeReader::take_plain), built into the
+// reads of one real and of several.
+[[gnu::always_inline]] inline bool take_plain_real(const char*& cursor, const char* end,
+                                                   double& out) {
+  const char* p = cursor;
+  while (p != end && is_blank(*p)) ++p;
+  if (p == end || is_line_end(*p)) return false;
+  double value = 0.0;
+  const char* const after = quick_real(p, end, value);
+  if (after != nullptr && (after == end || ends_number(*after))) [[likely]] {
+    out = value;
+    cursor = after;
+    return true;
+  }
+  return take_general_real(cursor, p, end, out);
 }
 
 }  // namespace
@@ -525,40 +563,24 @@ bool FreeReader::take_plain(const char*& cursor, const char* end, int& out) {
 }
 
 bool FreeReader::take_plain(const char*& cursor, const char* end, double& out) {
-  const char* p = cursor;
-  while (p != end && is_blank(*p)) ++p;
-  if (p == end || is_line_end(*p)) return false;
-  double value = 0.0;
-  const char* const after = quick_real(p, end, value);
-  if (after != nullptr && (after == end || ends_number(*after))) [[likely]] {
-    out = value;
-    cursor = after;
-    return true;
-  }
-  return take_general_real(cursor, p, end, out);
+  return take_plain_real(cursor, end, out);
 }
 
-// A number beyond the quick forms (more digits, a larger exponent), or no
-// number at all: the whole token goes to the general conversion.
-bool FreeReader::take_general_real(const char*& cursor, const char* start, const char* end,
-                                   double& out) {
-  const char* p = start;
-  while (p != end && !ends_number(*p)) ++p;
-  if (!parse_real(std::string_view(start, static_cast<std::size_t>(p - start)), out)) return false;
-  cursor = p;
+bool FreeReader::take_plain_reals(const char*& cursor, const char* end, double* const* targets,
+                                  std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!take_plain_real(cursor, end, *targets[i])) return false;
+  }
   return true;
 }
 
-bool FreeReader::end_line_at(const char* cursor) {
+bool FreeReader::end_line_after(const char* cursor) {
   const char* const data = buffer_.get();
   const char* const end = data + whole_lines_end_;
   // Values left over on the line are passed over with it.
-  const char* stop = cursor;
-  while (stop != end && is_blank(*stop)) ++stop;
-  if (stop == end || *stop != '\n') {
-    stop = static_cast<const char*>(std::memchr(stop, '\n', static_cast<std::size_t>(end - stop)));
-    if (stop == nullptr) return false;
-  }
+  const char* const stop =
+      static_cast<const char*>(std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor)));
+  if (stop == nullptr) return false;
   line_ = std::string_view(data + next_, static_cast<std::size_t>(stop - (data + next_)));
   next_ = static_cast<std::size_t>(stop - data) + 1;
   ++line_number_;

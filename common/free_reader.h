@@ -45,12 +45,12 @@ class FreeReader {
       if (next_ < whole_lines_end_) {
         const char* cursor = buffer_.get() + next_;
         const char* const end = buffer_.get() + whole_lines_end_;
-        if ((take_plain(cursor, end, fields) && ...) && end_line_at(cursor)) return;
+        if (take_plain_numbers(cursor, end, fields...) && end_line_at(cursor)) return;
       }
       take_line();
       const char* cursor = line_.data();
       const char* const end = cursor + line_.size();
-      if ((take_plain(cursor, end, fields) && ...)) return;
+      if (take_plain_numbers(cursor, end, fields...)) return;
       read_by_rules({Field(&fields)...});
     } else {
       read_fields({Field(&fields)...});
@@ -79,16 +79,33 @@ class FreeReader {
   // malformed value) returns false and leaves the field as it was.
   static bool take_plain(const char*& cursor, const char* end, int& out);
   static bool take_plain(const char*& cursor, const char* end, double& out);
-  // take_plain's route for a real that starts at `start` and is not of the
-  // common form.
-  [[gnu::noinline]] static bool take_general_real(const char*& cursor, const char* start,
-                                                  const char* end, double& out);
+  // Reals alone, the most common read, are taken in one call.
+  static bool take_plain_reals(const char*& cursor, const char* end, double* const* targets,
+                               std::size_t count);
+  template <class... Fields>
+  static bool take_plain_numbers(const char*& cursor, const char* end, Fields&... fields) {
+    if constexpr ((std::is_same_v<Fields, double> && ...)) {
+      double* const targets[] = {&fields...};
+      return take_plain_reals(cursor, end, targets, sizeof...(Fields));
+    } else {
+      return (take_plain(cursor, end, fields) && ...);
+    }
+  }
+  // The same for fields known only as a list.
   static bool take_plain_fields(const char*& cursor, const char* end,
                                 std::initializer_list<Field> fields);
   // After a read taken straight from the buffer: makes the line that holds
   // `cursor` the current line and the next one the next to take; false when
   // its line feed is not among the whole lines of the buffer.
-  bool end_line_at(const char* cursor);
+  bool end_line_at(const char* cursor) {
+    if (*cursor != '\n') return end_line_after(cursor);
+    const char* const start = buffer_.get() + next_;
+    line_ = std::string_view(start, static_cast<std::size_t>(cursor - start));
+    next_ += line_.size() + 1;
+    ++line_number_;
+    return true;
+  }
+  bool end_line_after(const char* cursor);
   // The read operation under the general rules, from the start of the line
   // taken by take_line(). A quick attempt before it fills only fields that
   // these rules fill with the same values.
