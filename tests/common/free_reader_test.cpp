@@ -503,6 +503,55 @@ TEST(FreeReader, RealsAreReadToTheNearestDouble) {
   }
 }
 
+// A read of numbers alone first tries its line as plain numbers; a read that
+// begins with a text field is read under the general rules alone. Both must
+// give the numbers the same values, and fail with the same message, whatever
+// the line holds: lines of random characters that numbers, their separators
+// and their faults are made of.
+TEST(FreeReader, NumbersReadAloneAsUnderTheGeneralRules) {
+  std::mt19937_64 random(1616);
+  const std::string alphabet = "0123456789012345678901234567890123456789.+-eEdD  ,/*'x\t";
+  struct Outcome {
+    std::string error;
+    int first = kIntPreset;
+    double real_first = kRealPreset, second = kRealPreset;
+  };
+  // The line, then a line of plain numbers for a read that goes on; the
+  // general rules take a quoted text before the line's own values.
+  auto read = [](const std::string& line, bool integer_first, bool text_first) {
+    std::istringstream in((text_first ? "'T'," : "") + line + "\n7 8.5 9\n");
+    FreeReader reader(in);
+    Outcome o;
+    std::string text = kTextPreset;
+    try {
+      if (integer_first && text_first) reader.read(text, o.first, o.second);
+      if (integer_first && !text_first) reader.read(o.first, o.second);
+      if (!integer_first && text_first) reader.read(text, o.real_first, o.second);
+      if (!integer_first && !text_first) reader.read(o.real_first, o.second);
+    } catch (const InputError& e) {
+      o.error = e.what();
+    }
+    return o;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string line;
+    const std::size_t length = random() % 25;
+    for (std::size_t k = 0; k < length; ++k) line += alphabet[random() % alphabet.size()];
+    for (const bool integer_first : {false, true}) {
+      const Outcome alone = read(line, integer_first, false);
+      const Outcome general = read(line, integer_first, true);
+      SCOPED_TRACE("'" + line + "'" + (integer_first ? " as an integer and a real" : " as reals"));
+      EXPECT_EQ(alone.error, general.error);
+      EXPECT_EQ(alone.first, general.first);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(alone.real_first),
+                std::bit_cast<std::uint64_t>(general.real_first));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(alone.second),
+                std::bit_cast<std::uint64_t>(general.second));
+      if (HasFailure()) return;
+    }
+  }
+}
+
 // Records of numbers, as p-y curve points are given, are taken apart in the
 // reader's own line buffer: once it has the room of the longest line, reading
 // more records of numbers allocates nothing.
