@@ -619,6 +619,22 @@ constexpr auto kScalePowers = [] {
 // whole part and fraction are exact.
 constexpr int kQuickSignificant = 14;
 
+// The decade of a normal magnitude with the biased binary exponent `biased`:
+// 2^e2 <= magnitude < 2^(e2+1) puts it at an estimate or one above, which
+// the power of ten of the decade above tells. Where that power is not exact
+// a value beside it may be taken a decade too low (it then rounds into the
+// decade above and is taken again there) or, when it is the power itself,
+// too high (where it rounds to the first number of that decade, as it would
+// from below).
+[[gnu::always_inline]] inline int decade_of(double magnitude, int biased) {
+  int k = floor_log10_pow2(biased - 1023, false);
+  if (k + 1 >= -kExactDecades && k + 1 <= kExactDecades &&
+      magnitude >= kScalePowers[static_cast<std::size_t>(k + 1 + kExactDecades)]) {
+    ++k;
+  }
+  return k;
+}
+
 // Magnitude (> 0) rounded to `significant` (1 .. kQuickSignificant) digits,
 // as the integer they make, and the decimal exponent of the first of them,
 // from one product with a power of ten (two when the value lies in the upper
@@ -631,17 +647,7 @@ constexpr int kQuickSignificant = 14;
                                                      std::uint64_t& digits, int& exponent) {
   const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52);
   if (biased == 0) return false;
-  // 2^e2 <= magnitude < 2^(e2+1): the decade is this estimate or one above,
-  // which the power of ten of the decade above tells. Where that power is not
-  // exact a value beside it may be taken a decade too low (it then rounds
-  // into the decade above and is taken again there) or, when it is the power
-  // itself, too high (where it rounds to the first number of that decade,
-  // as it would from below).
-  int k = floor_log10_pow2(biased - 1023, false);
-  if (k + 1 >= -kExactDecades && k + 1 <= kExactDecades &&
-      magnitude >= kScalePowers[static_cast<std::size_t>(k + 1 + kExactDecades)]) {
-    ++k;
-  }
+  int k = decade_of(magnitude, biased);
   const std::uint64_t top = kPowersOfTen[static_cast<std::size_t>(significant)];
   for (int attempt = 0; attempt < 2; ++attempt, ++k) {
     const int power = significant - 1 - k;
@@ -677,11 +683,25 @@ constexpr int kQuickSignificant = 14;
 // general search then finds them.
 bool quick_shortest_digits(double magnitude, std::uint64_t& digits, int& exponent) {
   constexpr int kDigits = 14;
-  std::uint64_t rounded = 0;
-  int first = 0;
-  if (!quick_significant(magnitude, kDigits, rounded, first)) return false;
-  const int last = first - (kDigits - 1);
+  const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52);
+  if (biased == 0) return false;
+  const int last = decade_of(magnitude, biased) - (kDigits - 1);
   if (last > kExactDecades || last < -kExactDecades) return false;
+  const double scaled = magnitude * kScalePowers[static_cast<std::size_t>(kExactDecades - last)];
+  if (!(scaled < 0x1p52)) return false;
+  const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
+  const double fraction = scaled - static_cast<double>(static_cast<std::int64_t>(whole));
+  // A decimal of 14 or fewer digits makes a whole number within the error of
+  // the product (four times that here); a value whose shortest digits are
+  // more mostly does not, and leaves at once.
+  const double doubt = scaled * 0x1p-50;
+  std::uint64_t rounded = whole;
+  if (fraction >= 1.0 - doubt) {
+    ++rounded;
+  } else if (fraction > doubt) {
+    return false;
+  }
+  if (rounded >= kPowersOfTen[kDigits] || rounded < kPowersOfTen[kDigits - 1]) return false;
   const auto decimal = static_cast<double>(rounded);  // exact: below 10^14
   const double back = last >= 0 ? decimal * kDecades[static_cast<std::size_t>(last)]
                                 : decimal / kDecades[static_cast<std::size_t>(-last)];
@@ -1031,13 +1051,10 @@ char* write_real_field(char* out, int width, int digits, double value) {
 
 void append_integer(std::string& line, int width, long long value) {
   require(width >= 0, "integer form needs a width");
-  if (width == 0) {
-    char buffer[kSmallBuffer];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    line.append(buffer, static_cast<std::size_t>(result.ptr - buffer));
-    return;
-  }
-  append_field(line, width, [&](char* out) { integer_field(out, width, value); });
+  char buffer[kSmallBuffer];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+  place(line, width, false,
+        std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)));
 }
 
 void append_integer_zero_filled(std::string& line, int width, long long value) {
@@ -1061,18 +1078,14 @@ void append_integer_zero_filled(std::string& line, int width, long long value) {
 
 void append_fixed(std::string& line, int width, int decimals, double value) {
   check_fixed_form(width, decimals);
-  if (width != 0) {
-    append_field(line, width, [&](char* out) { fixed_field(out, width, decimals, value); });
-    return;
-  }
-  // The minimal width: the field is as long as what it holds.
   if (!std::isfinite(value)) {
-    place(line, 0, !std::isnan(value) && std::signbit(value), non_finite_word(0, value));
+    place(line, width, !std::isnan(value) && std::signbit(value),
+          non_finite_word(static_cast<std::size_t>(width), value));
     return;
   }
   const bool negative = std::signbit(value);
   const FixedBody body(std::fabs(value), decimals);
-  place(line, 0, negative, body.in(0, decimals, negative));
+  place(line, width, negative, body.in(width, decimals, negative));
 }
 
 void append_exponent(std::string& line, int width, int decimals, double value) {

@@ -150,7 +150,7 @@ ReportWriter& ReportWriter::scientific_apart(int width, int decimals, double x) 
       [&] { return format_scientific(width, decimals, x); });
 }
 
-void ReportWriter::end_line() {
+void ReportWriter::end_line_apart() {
   *room(1) = '\n';
   ++length_;
   line_ended();

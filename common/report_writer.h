@@ -55,7 +55,14 @@ class ReportWriter {
     return scientific_apart(width, decimals, x);
   }
 
-  void end_line();                     // ends the current line as it stands
+  void end_line() {  // ends the current line as it stands
+    if (holding_ != 0 && length_ < kRoom) {
+      line_[length_++] = '\n';
+      ended_ = length_;
+      return;
+    }
+    end_line_apart();
+  }
   void line(std::string_view s = "");  // a whole line
   void empty_lines(int count);
   // Three lines indented 6 blanks: 50 asterisks, the middle line given whole, 50 asterisks.
@@ -109,6 +116,7 @@ class ReportWriter {
   ReportWriter& scientific_apart(int width, int decimals, double x);
   // A line has ended: handed to the stream, or held.
   void line_ended();
+  void end_line_apart();
   void release();
   void hand_over();
 
