@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,11 +29,23 @@ std::vector<double> table_values() {
   return values;
 }
 
+// The same values as an input file gives them: ten significant digits, as a
+// user's p-y curve holds its points.
+std::vector<double> input_values() {
+  std::vector<double> values = table_values();
+  for (double& v : values) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9e", v);
+    v = std::strtod(text, nullptr);
+  }
+  return values;
+}
+
 // Runs `write` over the values, a line of eight numbers at a time, and
 // reports the time per number.
 template <class Write>
-void numbers(benchmark::State& state, Write write) {
-  const std::vector<double> values = table_values();
+void numbers(benchmark::State& state, Write write,
+             const std::vector<double>& values = table_values()) {
   std::string line;
   line.reserve(256);
   std::size_t i = 0;
@@ -69,6 +83,29 @@ void BM_Integer(benchmark::State& state) {
 void BM_FreeReal(benchmark::State& state) {
   numbers(state, [](std::string& line, double x) { common::append_free_real(line, x); });
 }
+void BM_FreeRealInputValues(benchmark::State& state) {
+  numbers(
+      state, [](std::string& line, double x) { common::append_free_real(line, x); },
+      input_values());
+}
+// A results row's 1PE12.3 fields written straight into a line buffer, as the
+// report's line writer writes them.
+void BM_ScientificField(benchmark::State& state) {
+  const std::vector<double> values = table_values();
+  char line[256];
+  std::size_t i = 0;
+  std::size_t length = 0;
+  for (auto _ : state) {
+    length = static_cast<std::size_t>(
+        common::write_scientific_field(line + length, 12, 3, values[i]) - line);
+    i = (i + 1) & (kValueCount - 1);
+    if (i % 8 == 0) {
+      benchmark::DoNotOptimize(line);
+      length = 0;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
 // The standard library's shortest conversion of the same values, for scale.
 void BM_FreeRealLibrary(benchmark::State& state) {
   numbers(state, [](std::string& line, double x) {
@@ -84,6 +121,8 @@ BENCHMARK(BM_DExponent);
 BENCHMARK(BM_WriteReal);
 BENCHMARK(BM_Integer);
 BENCHMARK(BM_FreeReal);
+BENCHMARK(BM_FreeRealInputValues);
+BENCHMARK(BM_ScientificField);
 BENCHMARK(BM_FreeRealLibrary);
 
 }  // namespace

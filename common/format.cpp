@@ -935,8 +935,52 @@ void check_fixed_form(int width, int decimals) {
   require(width >= 0 && decimals >= 0, "fixed form needs a width and decimals");
 }
 
+// Fw.d in a field of at most kFieldRoom columns with up to 17 decimals,
+// from one product of the value with the exact power of ten 10^d, when that
+// product lies below 2^52 and its rounding is settled (as for the exponent
+// forms): the whole part and the decimals are then written by pairs. Null,
+// with nothing written, for any other value or field; the general writer then
+// writes it.
+[[gnu::always_inline]] inline char* quick_fixed_field(char* out, std::size_t columns, int decimals,
+                                                      double value) {
+  if (columns > kFieldRoom || decimals > 17) return nullptr;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto sign = static_cast<std::size_t>(bits >> 63);
+  const double scaled = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63)) *
+                        kDecades[static_cast<std::size_t>(decimals)];
+  if (!(scaled < 0x1p52)) return nullptr;  // also for infinities and NaNs
+  const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
+  const double fraction = scaled - static_cast<double>(static_cast<std::int64_t>(whole));
+  if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50) return nullptr;
+  const std::uint64_t rounded = whole + (fraction > 0.5 ? 1 : 0);
+  const std::uint64_t unit = kPowersOfTen[static_cast<std::size_t>(decimals)];
+  const std::uint64_t integer_part = rounded / unit;
+  // The digits before the point, the point and the decimals; the zero before
+  // the point goes when the field is too narrow for it.
+  int integer_digits = digit_count(integer_part);
+  std::size_t length = static_cast<std::size_t>(integer_digits + 1 + decimals);
+  if (decimals > 0 && integer_part == 0 && length + sign > columns) {
+    integer_digits = 0;
+    --length;
+  }
+  if (length + sign > columns) {
+    fill(out, columns, '*');
+    return out + columns;
+  }
+  fill(out, columns, ' ');
+  char* p = out + (columns - length - sign);
+  *p = '-';
+  p += sign;
+  if (integer_digits > 0) write_digits_by_pairs(p, integer_part, integer_digits);
+  p += integer_digits;
+  *p++ = '.';
+  if (decimals > 0) write_digits_by_pairs(p, rounded - integer_part * unit, decimals);
+  return out + columns;
+}
+
 char* fixed_field(char* out, int width, int decimals, double value) {
   const auto columns = static_cast<std::size_t>(width);
+  if (char* end = quick_fixed_field(out, columns, decimals, value)) return end;
   if (!std::isfinite(value)) return non_finite_field(out, columns, value);
   const bool negative = std::signbit(value);
   const FixedBody body(std::fabs(value), decimals);
@@ -1078,6 +1122,13 @@ void append_integer_zero_filled(std::string& line, int width, long long value) {
 
 void append_fixed(std::string& line, int width, int decimals, double value) {
   check_fixed_form(width, decimals);
+  if (width >= 1) {
+    char field[kFieldRoom];
+    if (quick_fixed_field(field, static_cast<std::size_t>(width), decimals, value) != nullptr) {
+      line.append(field, static_cast<std::size_t>(width));
+      return;
+    }
+  }
   if (!std::isfinite(value)) {
     place(line, width, !std::isnan(value) && std::signbit(value),
           non_finite_word(static_cast<std::size_t>(width), value));

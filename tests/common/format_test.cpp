@@ -430,21 +430,38 @@ std::string right_aligned(bool negative, const std::string& body, int width) {
   return std::string(columns - signed_body.size(), ' ') + signed_body;
 }
 
+// Fw.d of |x| with the zero before the point dropped when the field lacks a
+// column for it.
+std::string reference_fixed_in(double x, int width, int decimals) {
+  const std::string body = reference_fixed(x, decimals);
+  const std::size_t sign = std::signbit(x) ? 1 : 0;
+  return decimals > 0 && body[0] == '0' && body.size() + sign > static_cast<std::size_t>(width)
+             ? body.substr(1)
+             : body;
+}
+
 // Whole fields of the widths and decimals the reports use (blanks, sign,
 // digits and exponent), where the digits come from one product and are
-// written eight at a time, against the correctly rounded conversion.
+// written by pairs, against the correctly rounded conversion.
 TEST(FormatDigits, ReportFieldsMatchTheCorrectlyRoundedConversion) {
   const struct {
     int width;
     int decimals;
   } scientific_forms[] = {{10, 3}, {12, 3}, {15, 4}, {10, 2}, {12, 5}, {11, 4}, {9, 2},
                           {13, 4}, {12, 4}, {14, 3}, {10, 1}, {13, 5}, {14, 5}, {13, 7}},
-    exponent_forms[] = {{10, 3}, {9, 2}, {20, 3}, {14, 3}, {9, 1}, {12, 5}, {12, 4}, {11, 8}};
+    exponent_forms[] = {{10, 3}, {9, 2}, {20, 3}, {14, 3}, {9, 1}, {12, 5}, {12, 4}, {11, 8}},
+    fixed_forms[] = {{10, 2}, {10, 3}, {6, 2}, {7, 2}, {10, 1}, {9, 3}, {5, 2}, {20, 3}, {15, 4},
+                     {15, 2}, {13, 3}, {10, 4}, {9, 1}, {13, 7}, {14, 0}, {4, 3}, {30, 17}};
   for (const double x : sample_values()) {
     for (const auto& f : scientific_forms) {
       ASSERT_EQ(format_scientific(f.width, f.decimals, x),
                 right_aligned(std::signbit(x), reference_scientific(x, f.decimals), f.width))
           << "1PE" << f.width << "." << f.decimals << " of " << x;
+    }
+    for (const auto& f : fixed_forms) {
+      ASSERT_EQ(format_fixed(f.width, f.decimals, x),
+                right_aligned(std::signbit(x), reference_fixed_in(x, f.width, f.decimals), f.width))
+          << "F" << f.width << "." << f.decimals << " of " << x;
     }
     for (const auto& f : exponent_forms) {
       ASSERT_EQ(format_exponent(f.width, f.decimals, x),
