@@ -131,7 +131,8 @@ void write_pair(char* out, std::uint32_t pair) {
 
 // Writes the `count` (1 .. 17) digits of `digits` (below 10^count) at `out`:
 // the last eight, the eight before them, the rest.
-void write_digits_by_pairs(char* out, std::uint64_t digits, int count) {
+[[gnu::always_inline]] inline void write_digits_by_pairs(char* out, std::uint64_t digits,
+                                                         int count) {
   if (count > 8) {
     const std::uint64_t high = digits / 100000000;
     write_eight_digits(out + (count - 8), static_cast<std::uint32_t>(digits - high * 100000000));

@@ -189,12 +189,6 @@ ReportWriter& ReportWriter::free_integer(long long i) {
   length_ = static_cast<std::size_t>(std::to_chars(out, out + kFreeRealRoom, i).ptr - line_);
   return *this;
 }
-ReportWriter& ReportWriter::free_real(double x) {
-  char* out = room(1 + kFreeRealRoom);
-  *out++ = ' ';
-  length_ = static_cast<std::size_t>(write_free_real(out, x) - line_);
-  return *this;
-}
 
 char* FreeLine::room_for_value() {
   // A value takes its blank and at most kFreeRealRoom characters; the line's

@@ -73,7 +73,12 @@ class ReportWriter {
   // Free-format values on the current line, each after one blank, reals in
   // the shortest form that reads back to the same double (as FreeLine).
   ReportWriter& free_integer(long long i);
-  ReportWriter& free_real(double x);
+  ReportWriter& free_real(double x) {
+    char* out = kRoom - length_ > kFreeRealRoom ? line_ + length_ : room(1 + kFreeRealRoom);
+    *out++ = ' ';
+    length_ = static_cast<std::size_t>(write_free_real(out, x) - line_);
+    return *this;
+  }
 
   // While one of these lives, ended lines stay in the writer's buffer and go
   // to the stream in blocks, when the buffer fills and when the last of them
