@@ -638,8 +638,8 @@ constexpr int kQuickSignificant = 14;
 
 // Magnitude (> 0) rounded to `significant` (1 .. kQuickSignificant) digits,
 // as the integer they make, and the decimal exponent of the first of them,
-// from one product with a power of ten (two when the value lies in the upper
-// decade of its binary exponent or rounds up into the next decade). The
+// from one product with a power of ten (two when it rounds up into the next
+// decade, or lies beside a power of ten that is not exact). The
 // product is within a relative 2^-52 of the exact one, so the rounding is
 // settled unless the fraction lies within that much of one half. False when
 // it does, or when the value is subnormal or beyond the powers of the

@@ -1,9 +1,10 @@
 #pragma once
 // Line-by-line writing of the fixed-column report, the iteration log and the
-// plot-data file. A line is built piece by piece in a buffer that keeps its
-// room from line to line, then ended and handed to the stream whole; the
-// streams of a run are themselves buffered in large blocks, so that a file is
-// written out in few system calls.
+// plot-data file. A line is built piece by piece in a buffer of the writer's
+// own, then ended and handed to the stream whole (or, while lines are held,
+// together with the lines that follow it); the streams of a run are
+// themselves buffered in large blocks, so that a file is written out in few
+// system calls.
 #include <cstddef>
 #include <cstring>
 #include <ostream>
