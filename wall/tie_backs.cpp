@@ -45,6 +45,10 @@ common::TieBack derive_tie_back(const common::TieBack& input, int k,
   const double k_depth = units.internal_per_depth_unit;
   tb.spring = tb.ATB * tb.ETB * c / (units.internal_depth(tb.LTB) * k_depth * tb.STB / wstrip);
   tb.load = -(wstrip / units.internal_depth(tb.STB)) * tb.PTB * c;
+  // Values near the largest real, or a length or spacing next to zero, carry
+  // the spring or the load past it: the solution would work on no numbers.
+  if (!std::isfinite(tb.spring)) refuse("ITS SPRING STIFFNESS PER WALL WIDTH IS BEYOND DOUBLE PRECISION");
+  if (!std::isfinite(tb.load)) refuse("ITS PRESTRESS LOAD PER WALL WIDTH IS BEYOND DOUBLE PRECISION");
   return tb;
 }
 

@@ -93,11 +93,14 @@ struct RefusedCase {
   std::string name;
   double ltb, angtb, stb;
   const char* fault;  // the one condition the message names
+  double atb = 1.5, ptb = 1000.0;
 };
 
 constexpr const char* kLength = "ITS UNBONDED LENGTH MUST BE ABOVE ZERO";
 constexpr const char* kSpacing = "ITS ANCHOR SPACING MUST BE ABOVE ZERO";
 constexpr const char* kAngle = "ITS HORIZONTAL ANGLE MUST LIE BETWEEN -90 AND 90 DEGREES";
+constexpr const char* kSpring = "ITS SPRING STIFFNESS PER WALL WIDTH IS BEYOND DOUBLE PRECISION";
+constexpr const char* kPrestress = "ITS PRESTRESS LOAD PER WALL WIDTH IS BEYOND DOUBLE PRECISION";
 
 const RefusedCase kRefusedCases[] = {
     {"ZeroUnbondedLength", 0.0, 0.0, 8.0, kLength},
@@ -107,6 +110,11 @@ const RefusedCase kRefusedCases[] = {
     {"VerticalDown", 20.0, 90.0, 8.0, kAngle},
     {"VerticalUp", 20.0, -90.0, 8.0, kAngle},
     {"BeyondVertical", 20.0, 120.0, 8.0, kAngle},
+    // 1E301 in2 x 29E6 psi passes the largest real; so does the stiffness over a
+    // denormal length; 1E308 lb over anchors 0.01 ft apart, per 12 in of wall.
+    {"AreaTimesModulusBeyondTheLargestReal", 20.0, 0.0, 8.0, kSpring, 1e301},
+    {"UnbondedLengthNextToZero", 1e-320, 0.0, 8.0, kSpring},
+    {"PrestressPerWidthBeyondTheLargestReal", 20.0, 0.0, 0.01, kPrestress, 1.5, 1e308},
 };
 
 // Without a reference width the force per tie back (force per width x STB/WSTRIP)
@@ -130,7 +138,7 @@ class RefusedTieBackTest : public testing::TestWithParam<RefusedCase> {};
 TEST_P(RefusedTieBackTest, NamesTheTieBack) {
   const RefusedCase& c = GetParam();
   try {
-    derive_tie_back(tie_back(10.0, 1.5, 29e6, c.ltb, c.angtb, c.stb, 1000.0), 2,
+    derive_tie_back(tie_back(10.0, c.atb, 29e6, c.ltb, c.angtb, c.stb, c.ptb), 2,
                     common::UnitSystem::of(1), 12.0, 12.0, 17);
     FAIL() << "no error";
   } catch (const common::InputError& e) {
