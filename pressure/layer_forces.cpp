@@ -1,6 +1,10 @@
 #include "pressure/layer_forces.h"
 
+#include <cmath>
 #include <cstddef>
+#include <string>
+
+#include "common/errors.h"
 
 namespace lumbor::pressure {
 
@@ -64,6 +68,16 @@ LayerForceSummary set_layer_forces(WorkingLayerTable& table, const CurrentSurcha
   for (std::size_t L = above; L < rows.size(); ++L) rows[L].PW1 = rows[L].PW2 = 0.0;
   for (std::size_t L = 0; L < above && L < rows.size(); ++L) {
     const WorkingLayer& row = rows[L];
+    // A unit weight, strength or optional coefficient near the largest real
+    // carries a force past it (or makes infinity times zero).
+    for (const double force : {row.PA1, row.PA2, row.PA3, row.PA4, row.PW1, row.PW2}) {
+      if (!std::isfinite(force)) {
+        throw common::InputError(
+            "ERROR -- THE ACTIVE EARTH PRESSURE OF WORKING LAYER " + std::to_string(L + 1) +
+            " IS BEYOND DOUBLE PRECISION: A UNIT WEIGHT, STRENGTH OR OPTIONAL EARTH COEFFICIENT "
+            "OF ITS SOIL IS FAR TOO LARGE");
+      }
+    }
     summary.net_force += row.PA1 + row.PA2 + row.PA3 + row.PA4 + row.PW1 + row.PW2;
   }
   return summary;

@@ -119,6 +119,13 @@ const MalformedCase kCases[] = {
      "ERROR -- SOIL LAYER 2: ITS STRENGTH DATA BETWEEN TOP AND BOTTOM ARE BEYOND DOUBLE "
      "PRECISION",
      ""},
+    // An optional earth coefficient of 1E308 over a top without unit weight:
+    // the layer's triangle of pressure is infinity times zero.
+    {"OptionalEarthCoefficientNearTheLargestReal",
+     layered_input("4 216.0\n0.0694 0 32.0 0 90.0 0\n", "4 216.0\n0 0 32.0 0 90.0 1e308\n"),
+     "ERROR -- THE ACTIVE EARTH PRESSURE OF WORKING LAYER 1 IS BEYOND DOUBLE PRECISION: A UNIT "
+     "WEIGHT, STRENGTH OR OPTIONAL EARTH COEFFICIENT OF ITS SOIL IS FAR TOO LARGE",
+     ""},
     {"WaterTableAboveTheWall", layered_input("240.0 12.0 12.0 144.0", "240.0 12.0 12.0 -12.0"),
      "ERROR -- THE DEPTH TO THE WATER TABLE AT BACKFILL DWTB = -1.20000E+01 LIES ABOVE THE TOP "
      "OF THE WALL",
