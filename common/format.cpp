@@ -867,6 +867,101 @@ void check_exponent_form(int width, int decimals, bool leading_digit) {
   return out + columns;
 }
 
+// The exponents of the quick 1PE fields, "E-32" .. "E+31", four characters
+// each.
+constexpr int kFirstQuickDecade = -32;
+constexpr auto kExponentTexts = [] {
+  std::array<char, 4 * 64> texts{};
+  for (std::size_t i = 0; i < 64; ++i) {
+    const int decade = static_cast<int>(i) + kFirstQuickDecade;
+    const int shown = decade < 0 ? -decade : decade;
+    texts[4 * i] = 'E';
+    texts[4 * i + 1] = decade < 0 ? '-' : '+';
+    texts[4 * i + 2] = static_cast<char>('0' + shown / 10);
+    texts[4 * i + 3] = static_cast<char>('0' + shown % 10);
+  }
+  return texts;
+}();
+
+// 1PEw.d of the decimal counts of the report's columns, the digit count
+// fixed when compiled: the quick product as above, its decade and powers
+// checked against the tables once, the digits by pairs with no choice left to
+// make at run time, the exponent letter, its sign and its two digits in one
+// copy from a table; zero too. Null, with nothing written, for any value or
+// field the quick product does not settle.
+template <int kSignificant>
+[[gnu::always_inline]] inline char* quick_scientific_field(char* out, std::size_t columns,
+                                                           double value) {
+  static_assert(kSignificant >= 2 && kSignificant <= 8);
+  // The decades taken below (one past the table's for a rounding up) have
+  // their exponent texts.
+  static_assert(kSignificant - 1 - kExactDecades >= kFirstQuickDecade &&
+                kExactDecades + 1 < kFirstQuickDecade + 64);
+  constexpr std::size_t length = kSignificant + 5;  // d.ddd and E+xx
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto sign = static_cast<std::size_t>(bits >> 63);
+  if (columns > kFieldRoom || length + sign > columns) return nullptr;
+  const auto biased = static_cast<unsigned>((bits >> 52) & 0x7FF);
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (biased - 1 >= 0x7FE) {
+    // Subnormals, infinities and NaNs go on; zero is all zeros.
+    if ((bits << 1) != 0) return nullptr;
+  } else {
+    // From the decade guessed from the binary exponent: where the guess lies
+    // in this range the power of the decade above and those of both products
+    // lie within the table.
+    const int estimate = floor_log10_pow2(static_cast<int>(biased) - 1023, false);
+    constexpr int kLowest = kSignificant - 1 - kExactDecades;
+    constexpr int kHighest = kExactDecades - 1;
+    if (static_cast<unsigned>(estimate - kLowest) > static_cast<unsigned>(kHighest - kLowest)) {
+      return nullptr;
+    }
+    const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
+    exponent =
+        estimate +
+        (magnitude >= kScalePowers[static_cast<std::size_t>(estimate + 1 + kExactDecades)] ? 1 : 0);
+    const double scaled =
+        magnitude *
+        kScalePowers[static_cast<std::size_t>(kSignificant - 1 - exponent + kExactDecades)];
+    const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
+    const double fraction = scaled - static_cast<double>(static_cast<std::int64_t>(whole));
+    if (std::fabs(fraction - 0.5) <= scaled * 0x1p-50) return nullptr;
+    digits = whole + (fraction > 0.5 ? 1 : 0);
+    constexpr std::uint64_t kTop = kPowersOfTen[kSignificant];
+    if (digits >= kTop) {
+      // Rounded up to the first number of the decade above (the value lies
+      // below its exact power, so no further), which is its own rounding
+      // there.
+      if (digits != kTop) return nullptr;
+      digits = kTop / 10;
+      ++exponent;
+    }
+    if (digits < kTop / 10) return nullptr;
+  }
+  std::memset(out, ' ', kFieldRoom);
+  char* p = out + (columns - length - sign);
+  *p = '-';
+  p += sign;
+  // d.ddd: the digits one place on, the first then moved before the point.
+  write_short_digits(p + 1, static_cast<std::uint32_t>(digits), kSignificant);
+  p[0] = p[1];
+  p[1] = '.';
+  std::memcpy(p + kSignificant + 1,
+              &kExponentTexts[4 * static_cast<std::size_t>(exponent - kFirstQuickDecade)], 4);
+  return out + columns;
+}
+
+// 1PEw.d of any field: the general quick path, else the exact arithmetic.
+[[gnu::noinline]] char* scientific_field_apart(char* out, int width, int decimals, double value) {
+  check_exponent_form(width, decimals, true);
+  if (char* end = quick_exponent_field(out, static_cast<std::size_t>(width), decimals + 1, value,
+                                       true, 'E')) {
+    return end;
+  }
+  return exponent_field(out, width, decimals, value, true, 'E');
+}
+
 // ---- the fixed form -----------------------------------------------------------
 
 // The digits of magnitude with `decimals` decimals ("0.05", "123.40", "7."),
@@ -1079,12 +1174,16 @@ char* write_exponent_field(char* out, int width, int decimals, double value) {
 }
 
 char* write_scientific_field(char* out, int width, int decimals, double value) {
-  check_exponent_form(width, decimals, true);
-  if (char* end = quick_exponent_field(out, static_cast<std::size_t>(width), decimals + 1, value,
-                                       true, 'E')) {
-    return end;
+  // The report's 1PE fields (three and four decimals) first, each through a
+  // path of its own; a negative width or decimal count goes on to be refused.
+  const auto columns = static_cast<std::size_t>(width);
+  char* end = nullptr;
+  if (decimals == 3) {
+    end = quick_scientific_field<4>(out, columns, value);
+  } else if (decimals == 4) {
+    end = quick_scientific_field<5>(out, columns, value);
   }
-  return exponent_field(out, width, decimals, value, true, 'E');
+  return end != nullptr ? end : scientific_field_apart(out, width, decimals, value);
 }
 
 char* write_real_field(char* out, int width, int digits, double value) {
