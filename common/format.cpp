@@ -156,6 +156,20 @@ int digit_count(std::uint64_t digits) {
   return estimate + ((digits | 1) >= kPowersOfTen[static_cast<std::size_t>(estimate)] ? 1 : 0);
 }
 
+// The character codes of eight zero digits in a word.
+constexpr std::uint64_t kDigitZeros = 0x3030303030303030;
+
+// The eight characters at `in` as a word, the first in the lowest byte.
+inline std::uint64_t load_bytes(const char* in) {
+  std::uint64_t word = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&word, in, 8);
+  } else {
+    for (int i = 0; i < 8; ++i) word |= std::uint64_t{static_cast<unsigned char>(in[i])} << (8 * i);
+  }
+  return word;
+}
+
 // Powers of ten 10^0 .. 10^22, exact as doubles: a value at or above one of
 // them lies in its decade or above. The decade is never guessed too high,
 // since 0.ddd rounding up to 1.000 is only then told apart from the right one.
@@ -672,46 +686,6 @@ constexpr int kQuickSignificant = 14;
   return false;
 }
 
-// The shortest digits that read back to magnitude (> 0), when there are 14
-// or fewer of them, and the power of ten of the last: the value rounded to
-// 14 significant digits, when that decimal reads back to it. A double's
-// interval of reals that round to it is narrower than half a step of 14
-// digits, so a shorter decimal inside it is that same rounding (with zeros
-// after it), and no other of as few digits lies inside. The read back is the
-// exact conversion: a decimal below 2^53 times an exact power of ten is one
-// correctly rounded product or quotient. False when the digits do not read
-// back (the shortest then has 15 to 17) or lie beyond this arithmetic; the
-// general search then finds them.
-bool quick_shortest_digits(double magnitude, std::uint64_t& digits, int& exponent) {
-  constexpr int kDigits = 14;
-  const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52);
-  if (biased == 0) return false;
-  const int last = decade_of(magnitude, biased) - (kDigits - 1);
-  if (last > kExactDecades || last < -kExactDecades) return false;
-  const double scaled = magnitude * kScalePowers[static_cast<std::size_t>(kExactDecades - last)];
-  if (!(scaled < 0x1p52)) return false;
-  const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
-  const double fraction = scaled - static_cast<double>(static_cast<std::int64_t>(whole));
-  // A decimal of 14 or fewer digits makes a whole number within the error of
-  // the product (four times that here); a value whose shortest digits are
-  // more mostly does not, and leaves at once.
-  const double doubt = scaled * 0x1p-50;
-  std::uint64_t rounded = whole;
-  if (fraction >= 1.0 - doubt) {
-    ++rounded;
-  } else if (fraction > doubt) {
-    return false;
-  }
-  if (rounded >= kPowersOfTen[kDigits] || rounded < kPowersOfTen[kDigits - 1]) return false;
-  const auto decimal = static_cast<double>(rounded);  // exact: below 10^14
-  const double back = last >= 0 ? decimal * kDecades[static_cast<std::size_t>(last)]
-                                : decimal / kDecades[static_cast<std::size_t>(-last)];
-  if (back != magnitude) return false;
-  digits = rounded;
-  exponent = last;
-  return true;
-}
-
 // The digits of magnitude (> 0) rounded to `significant` digits, from the
 // standard library's correctly rounded conversion: for the decimal counts and
 // magnitudes the integer arithmetic does not reach.
@@ -1151,6 +1125,90 @@ void strip_trailing_zeros(std::uint64_t& digits, int& exponent) {
   }
 }
 
+// Writes the shortest form of a value from its shortest digits, as
+// characters at `first` (`count` of them, the first not zero, zeros after
+// them up to 30 characters on), and the decade of the first, below 15: of the
+// fixed form and the exponent form, the fixed form unless the exponent form
+// is shorter, as the standard library writes a double. The pieces are moved
+// in blocks of a fixed size within the room of `out` and of the digits'
+// buffer: a copy of a varying length of a few characters costs as much as
+// the conversion itself. At most 25 characters, and no block reaches past the
+// room of kFreeRealRoom (32) characters that `out` has.
+[[gnu::always_inline]] inline char* lay_out_free_real(char* out, bool negative, const char* first,
+                                                      int count, int decade) {
+  char* p = out;
+  *p = '-';
+  p += negative ? 1 : 0;
+  const int decade_digits = decade <= -100 ? 3 : 2;
+  const int exponent_length = (count > 1 ? count + 1 : count) + 2 + decade_digits;
+  const int fixed_length =
+      decade >= 0 ? (count > decade + 1 ? count + 1 : decade + 1) : count + 1 - decade;
+  if (fixed_length <= exponent_length) {
+    if (decade < 0) {
+      // 0.000ddd, at most three zeros after the point (else the
+      // exponent form is shorter) and 17 digits
+      std::memcpy(p, "0.000", 5);
+      std::memcpy(p + 1 - decade, first, 24);
+    } else if (count <= decade + 1) {
+      // ddd000, at most 15 digits
+      std::memcpy(p, first, 16);
+    } else {
+      // dd.ddd, at most 17 digits, 16 of them after the point
+      std::memcpy(p, first, 16);
+      p[decade + 1] = '.';
+      if (decade < 14) {
+        std::memcpy(p + decade + 2, first + decade + 1, 16);
+      } else {
+        std::memcpy(p + decade + 2, first + decade + 1, 8);
+      }
+    }
+    return p + fixed_length;
+  }
+  // d.dddE-xx, at most 16 digits after the point
+  p[0] = first[0];
+  p[1] = '.';
+  std::memcpy(p + 2, first + 1, 16);
+  p += count > 1 ? count + 1 : 1;
+  *p++ = 'E';
+  *p++ = decade < 0 ? '-' : '+';
+  const int shown = decade < 0 ? -decade : decade;
+  if (shown >= 100) *p++ = static_cast<char>('0' + shown / 100);
+  *p++ = static_cast<char>('0' + shown / 10 % 10);
+  *p++ = static_cast<char>('0' + shown % 10);
+  return p;
+}
+
+// The shortest form by the general search for the shortest digits. Large
+// whole numbers, zero, and values beyond the scales of the search are left
+// to the standard library's conversion.
+[[gnu::noinline]] char* free_real_apart(char* out, double value) {
+  if (value == 0.0) {
+    *out = '-';
+    out += std::signbit(value) ? 1 : 0;
+    *out = '0';
+    return out + 1;
+  }
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (std::isfinite(value) && shortest_digits(std::fabs(value), digits, exponent)) {
+    strip_trailing_zeros(digits, exponent);
+    const int count = digit_count(digits);
+    const int decade = exponent + count - 1;
+    if (decade < 15) {
+      char text[32];
+      std::memset(text, '0', sizeof text);
+      write_digits_by_pairs(text, digits, count);
+      return lay_out_free_real(out, std::signbit(value), text, count, decade);
+    }
+  }
+  char* end = std::to_chars(out, out + kFreeRealRoom, value).ptr;
+  // Upper-case exponent letter, as a Fortran-style free-format read expects.
+  for (char* p = out; p != end; ++p) {
+    if (*p == 'e') *p = 'E';
+  }
+  return end;
+}
+
 }  // namespace
 
 char* write_integer_field(char* out, int width, long long value) {
@@ -1268,77 +1326,73 @@ void append_write_real(std::string& line, int width, int digits, double value) {
 }
 
 char* write_free_real(char* out, double value) {
-  // Of the fixed form and the exponent form of the shortest digits, the
-  // fixed form unless the exponent form is shorter, as the standard library
-  // writes a double. Large whole numbers, zero, and values beyond the scales
-  // of the shortest digits are left to the standard library's conversion.
-  //
-  // The pieces are moved in blocks of a fixed size within the room of `out`
-  // and of the digits' buffer: a copy of a varying length of a few
-  // characters costs as much as the conversion itself.
-  std::uint64_t digits = 0;
-  int exponent = 0;
-  const double magnitude = std::fabs(value);
-  if (std::isfinite(value) && value != 0.0 &&
-      (quick_shortest_digits(magnitude, digits, exponent) ||
-       shortest_digits(magnitude, digits, exponent))) {
-    strip_trailing_zeros(digits, exponent);
-    const int count = digit_count(digits);
-    const int decade = exponent + count - 1;  // of the first digit
-    if (decade < 15) {
-      // The digits as characters (at most 17), zeros after them.
-      char text[32];
-      std::memset(text, '0', sizeof text);
-      write_digits_by_pairs(text, digits, count);
-      // At most 25 characters, and no block reaches past the room of
-      // kFreeRealRoom (32) characters that `out` has.
-      char* p = out;
-      if (std::signbit(value)) *p++ = '-';
-      const int decade_digits = decade <= -100 ? 3 : 2;
-      const int exponent_length = (count > 1 ? count + 1 : count) + 2 + decade_digits;
-      const int fixed_length =
-          decade >= 0 ? (count > decade + 1 ? count + 1 : decade + 1) : count + 1 - decade;
-      if (fixed_length <= exponent_length) {
-        if (decade < 0) {
-          // 0.000ddd, at most three zeros after the point (else the
-          // exponent form is shorter) and 17 digits
-          std::memcpy(p, "0.000", 5);
-          std::memcpy(p + 1 - decade, text, 24);
-        } else if (count <= decade + 1) {
-          // ddd000, at most 15 digits
-          std::memcpy(p, text, 16);
-        } else {
-          // dd.ddd, at most 17 digits, 16 of them after the point
-          std::memcpy(p, text, 16);
-          p[decade + 1] = '.';
-          if (decade < 14) {
-            std::memcpy(p + decade + 2, text + decade + 1, 16);
-          } else {
-            std::memcpy(p + decade + 2, text + decade + 1, 8);
-          }
-        }
-        return p + fixed_length;
-      }
-      // d.dddE-xx, at most 16 digits after the point
-      p[0] = text[0];
-      p[1] = '.';
-      std::memcpy(p + 2, text + 1, 16);
-      p += count > 1 ? count + 1 : 1;
-      *p++ = 'E';
-      *p++ = decade < 0 ? '-' : '+';
-      const int shown = decade < 0 ? -decade : decade;
-      if (shown >= 100) *p++ = static_cast<char>('0' + shown / 100);
-      *p++ = static_cast<char>('0' + shown / 10 % 10);
-      *p++ = static_cast<char>('0' + shown % 10);
-      return p;
-    }
+  // The shortest digits, when there are 14 or fewer of them: the value
+  // rounded to 14 significant digits, when that decimal reads back to it. A
+  // double's interval of reals that round to it is narrower than half a step
+  // of 14 digits, so a shorter decimal inside it is that same rounding (with
+  // zeros after it), and no other of as few digits lies inside. Taken here
+  // for magnitudes whose decade the binary exponent tells, with one
+  // comparison, to lie within 10^-9 .. 10^13, where the powers of ten of the
+  // decade and of the product are in the table, the read back is one
+  // division, and the fixed form or a two-digit exponent is written; any
+  // other value, and one whose shortest digits are more, goes to the general
+  // search.
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int estimate = floor_log10_pow2(static_cast<int>((bits >> 52) & 0x7FF) - 1023, false);
+  constexpr int kDigits = 14;
+  if (static_cast<unsigned>(estimate + 9) > 9 + 12) return free_real_apart(out, value);
+  const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
+  const int decade =
+      estimate +
+      (magnitude >= kScalePowers[static_cast<std::size_t>(estimate + 1 + kExactDecades)] ? 1 : 0);
+  const int last = decade - (kDigits - 1);  // -22 .. 0
+  // Below 10^15 (the decade is never guessed more than one too low), so
+  // below 2^52, where adding 2^52 rounds it to the nearest whole number,
+  // which the low bits of the sum then hold, and the distance to that
+  // number is exact.
+  const double scaled = magnitude * kScalePowers[static_cast<std::size_t>(kExactDecades - last)];
+  const double sum = scaled + 0x1p52;
+  const double nearest = sum - 0x1p52;
+  // A decimal of 14 or fewer digits makes a whole number within the error of
+  // the product (four times that here); a value whose shortest digits are
+  // more mostly does not, and leaves at once.
+  if (std::fabs(scaled - nearest) > scaled * 0x1p-50) return free_real_apart(out, value);
+  // The read back is the exact conversion: a decimal below 2^53 divided by
+  // an exact power of ten is one correctly rounded quotient.
+  if (nearest / kDecades[static_cast<std::size_t>(-last)] != magnitude) {
+    return free_real_apart(out, value);
   }
-  char* end = std::to_chars(out, out + kFreeRealRoom, value).ptr;
-  // Upper-case exponent letter, as a Fortran-style free-format read expects.
-  for (char* p = out; p != end; ++p) {
-    if (*p == 'e') *p = 'E';
+
+  // The fourteen digits, the first not zero: six, then eight, by pairs. The
+  // zeros that end them are found from the characters, in the last eight
+  // that hold a digit other than zero.
+  char text[32];
+  const std::uint64_t rounded = std::bit_cast<std::uint64_t>(sum) & ((std::uint64_t{1} << 52) - 1);
+  const auto high = static_cast<std::uint32_t>(rounded / 100000000);
+  // Fourteen digits, as the decade makes them; the check keeps the pairs
+  // within their table whatever the rounding gave.
+  if (high - 100000 >= 900000) return free_real_apart(out, value);
+  const auto low = static_cast<std::uint32_t>(rounded - std::uint64_t{high} * 100000000);
+  const std::uint32_t first_pair = high / 10000;
+  const std::uint32_t last_four = high - first_pair * 10000;
+  const std::uint32_t middle_pair = last_four / 100;
+  write_pair(text, first_pair);
+  write_pair(text + 2, middle_pair);
+  write_pair(text + 4, last_four - middle_pair * 100);
+  std::memset(text + 6, '0', 26);
+  // The last eight characters that hold a digit other than zero: the first
+  // six digits and two of the six zeros after them, or the last eight digits.
+  int trailing_zeros = 6;
+  const char* last_eight = text;
+  if (low != 0) {
+    write_eight_digits(text + 6, low);
+    trailing_zeros = 0;
+    last_eight = text + 6;
   }
-  return end;
+  // Those eight hold a digit other than zero: the count of leading zero bits
+  // is defined.
+  trailing_zeros += __builtin_clzll(load_bytes(last_eight) ^ kDigitZeros) / 8;
+  return lay_out_free_real(out, (bits >> 63) != 0, text, kDigits - trailing_zeros, decade);
 }
 
 void append_free_real(std::string& line, double value) {

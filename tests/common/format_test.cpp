@@ -526,6 +526,14 @@ std::vector<double> shortest_form_samples() {
   for (int e = -30; e <= 30; ++e) {
     for (const double m : {1.0, 1.5, 2.5, 9.5, 1.25, 3.0}) values.push_back(m * std::pow(10.0, e));
   }
+  // The doubles nearest to the powers of ten and those beside them, whose
+  // decade one comparison with the nearest power decides.
+  for (int e = -25; e <= 25; ++e) {
+    const double p = std::strtod(("1e" + std::to_string(e)).c_str(), nullptr);
+    values.push_back(p);
+    values.push_back(std::nextafter(p, 0.0));
+    values.push_back(std::nextafter(p, kInf));
+  }
   values.push_back(std::numeric_limits<double>::max());
   values.push_back(std::numeric_limits<double>::min());
   values.push_back(std::numeric_limits<double>::denorm_min());
