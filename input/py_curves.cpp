@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "common/columns.h"
 #include "common/errors.h"
 #include "common/limits.h"
 #include "common/range_row.h"
@@ -22,10 +21,6 @@ struct CurveHeader {
   int IPYSTA = 0;
   int NPYPT = 0;
 };
-
-// Y and P of a curve point, each with one digit before the point.
-constexpr common::Column kCurvePointRow[] = {common::blanks(17), common::scientific(10, 3),
-                                             common::blanks(10), common::scientific(10, 3)};
 
 std::string curve_name(int index, int station) {
   return "P-Y CURVE " + std::to_string(index) + " AT STATION " + std::to_string(station);
@@ -106,8 +101,10 @@ void write_points_heading(common::ReportWriter& report, const common::UnitSystem
 void read_points(common::FreeReader& reader, common::ReportWriter& report, std::ostream* plot,
                  const common::Curves& curves, int index, const CurveHeader& header, double HINC,
                  std::vector<double>& y, std::vector<double>& p) {
-  y.clear();
-  p.clear();
+  // The points go straight into their places: the count is known.
+  const auto count = static_cast<std::size_t>(header.NPYPT);
+  y.assign(count, 0.0);
+  p.assign(count, 0.0);
   // The echo's rows and the plot-data lines of the points reach their files
   // in blocks: nothing else writes to either while a curve's points are read.
   const common::ReportWriter::HeldLines held_echo(report);
@@ -129,15 +126,18 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
                                common::at_line(reader.line_number()));
     }
     if (plot_lines) plot_lines->free_real(yk).free_real(pk).end_line();
-    common::write_row(report, kCurvePointRow, {yk, pk});
+    // Y and P, each with one digit before the point; the thousands of rows of
+    // a large problem are written field by field, without a row layout to walk.
+    report.blanks(17).scientific(10, 3, yk).blanks(10).scientific(10, 3, pk).end_line();
     // The iteration finds the segment of a deflection by walking up the curve.
-    if (!y.empty() && yk < y.back()) {
+    const auto at = static_cast<std::size_t>(k);
+    if (at > 0 && yk < y[at - 1]) {
       throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) +
                                ": DEFLECTIONS MUST NOT DECREASE AT LINE " +
                                std::to_string(reader.line_number()));
     }
-    y.push_back(yk);
-    p.push_back(pk);
+    y[at] = yk;
+    p[at] = pk;
   }
 }
 
