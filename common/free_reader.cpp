@@ -1,6 +1,7 @@
 #include "common/free_reader.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <climits>
@@ -19,15 +20,20 @@ namespace {
 // Longest piece of a bad value quoted in an error message.
 constexpr std::size_t kShownLength = 40;
 
-// Whether `c` is one of the control characters or the blank marked in
-// `set`, one bit per character code: a test of one bit instead of a compare
-// per character.
-constexpr bool in_set(char c, std::uint64_t set) {
-  const auto code = static_cast<unsigned char>(c);
-  return code < 64 && ((set >> code) & 1u) != 0;
+// The classes of the characters that separate numbers, a bit each, looked
+// up by character code: one load and one test, rather than a compare for
+// each character of the class.
+constexpr std::uint8_t kBlanks = 1;    // blank and tab
+constexpr std::uint8_t kLineEnds = 2;  // line feed and carriage return
+constexpr auto kCharacterClasses = [] {
+  std::array<std::uint8_t, 256> classes{};
+  classes[' '] = classes['\t'] = kBlanks;
+  classes['\n'] = classes['\r'] = kLineEnds;
+  return classes;
+}();
+constexpr bool in_set(char c, std::uint8_t set) {
+  return (kCharacterClasses[static_cast<unsigned char>(c)] & set) != 0;
 }
-constexpr std::uint64_t kBlanks = (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t');
-constexpr std::uint64_t kLineEnds = (std::uint64_t{1} << '\n') | (std::uint64_t{1} << '\r');
 
 bool is_blank(char c) { return in_set(c, kBlanks); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -89,13 +95,35 @@ bool eight_digits(std::uint64_t word) {
          0x3333333333333333u;
 }
 
-// The value of eight digits, the first the most significant: pairs, then
-// groups of four, then all eight, each step within its lanes without carries.
+// The digits of a word (the first character in the lowest byte) less these
+// are their values, 0 to 9 in each byte.
+constexpr std::uint64_t kDigitZeros = 0x3030303030303030u;
+
+// The number eight digit values make, the first the most significant: pairs,
+// then groups of four, then all eight. Each step is one product: multiplied
+// by 10 * 256 + 1, a lane of two bytes holds ten times its first value plus
+// its second one lane up, where a shift brings it down; the lanes that are
+// not kept hold no more than 99 and carry nothing into the others. Then the
+// same with lanes of four bytes and 100, and of eight and 10000.
+std::uint64_t digit_values_number(std::uint64_t values) {
+  values = (values * (10 * 256 + 1)) >> 8;
+  values = ((values & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
+  return ((values & 0x0000FFFF0000FFFFu) * ((std::uint64_t{10000} << 32) + 1)) >> 32;
+}
+
+// The value of eight digits.
 std::uint64_t eight_digit_value(std::uint64_t word) {
-  word -= 0x3030303030303030u;
-  word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFu;
-  word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFu;
-  return (word * 10000 + (word >> 32)) & 0xFFFFFFFFu;
+  return digit_values_number(word - kDigitZeros);
+}
+
+// The high bit of each byte of `values` (a word less kDigitZeros, by
+// exclusive or) that is not a digit's value: 10 or more, which adding 0x76
+// carries into the high bit, or a byte with its high bit set already. A carry
+// out of a byte that is no digit may mark the bytes after it falsely, never
+// one before it: the lowest mark is always the first character that is no
+// digit.
+constexpr std::uint64_t non_digit_marks(std::uint64_t values) {
+  return ((values + 0x7676767676767676u) | values) & 0x8080808080808080u;
 }
 
 // The value of a digit character, or 10 or more for any other character.
@@ -177,6 +205,106 @@ unsigned digit_value(char c) {
   return p;
 }
 
+// A real as the quick reads take it: the first character after it, or null
+// for the general conversion, and its value.
+struct QuickReal {
+  const char* after = nullptr;
+  double value = 0.0;
+};
+
+// quick_real as a call of its own, for the quick read's rarer cases: kept out
+// of the common one, whose values then stay in registers.
+[[gnu::noinline]] QuickReal quick_real_apart(const char* p, const char* end) {
+  QuickReal real;
+  real.after = quick_real(p, end, real.value);
+  return real;
+}
+
+// Characters that must follow the start of a real for quick_real_wide: more
+// than the most it looks at, which is a sign, 8 integer digits, the point,
+// two words of eight (15 fraction digits and the character after them), the
+// exponent's letter, sign and two digits, and the character after the real.
+constexpr std::ptrdiff_t kWideRoom = 32;
+
+// quick_real where at least kWideRoom characters follow `start`, as they do
+// in the reader's buffer but for its last line, so that no step needs to
+// look for the end: the integer digits one by one (there are few), the
+// fraction's a word of eight at a time, the run of digits in its last word
+// found from its marks rather than a character at a time, and an exponent of
+// one or two digits in a few steps. Anything less usual (more than eight
+// integer digits, sixteen or more in the fraction, a longer or a missing
+// exponent) is decided by quick_real from the start, which gives the same
+// value.
+[[gnu::always_inline]] inline QuickReal quick_real_wide(const char* const start, const char* end) {
+  const char* p = start;
+  const bool negative = *p == '-';
+  p += (*p == '-' || *p == '+') ? 1 : 0;
+  std::uint64_t digits = digit_value(p[0]);
+  const char* const integer_start = p;
+  if (digits < 10 && p[1] == '.') {
+    // One digit before the point, as the scientific form writes reals.
+    ++p;
+  } else {
+    digits = 0;
+    for (unsigned d = 0; (d = digit_value(*p)) < 10; ++p) {
+      if (p - integer_start == 8) return quick_real_apart(start, end);
+      digits = digits * 10 + d;
+    }
+  }
+  auto count = static_cast<unsigned>(p - integer_start);
+  int scale = 0;  // the power of ten of the last digit
+  if (*p == '.') {
+    ++p;
+    std::uint64_t values = eight_characters(p) ^ kDigitZeros;
+    std::uint64_t marks = non_digit_marks(values);
+    unsigned fraction = 0;
+    if (marks == 0) {
+      digits = digits * 100000000u + digit_values_number(values);
+      p += 8;
+      fraction = 8;
+      values = eight_characters(p) ^ kDigitZeros;
+      marks = non_digit_marks(values);
+      if (marks == 0) return quick_real_apart(start, end);
+    }
+    // The digits left, fewer than eight, one by one: their count known from
+    // the marks, each is a byte of the word, the first the lowest.
+    const auto tail = static_cast<unsigned>(std::countr_zero(marks)) / 8;
+    for (unsigned k = 0; k < tail; ++k, values >>= 8) digits = digits * 10 + (values & 0xFFu);
+    p += tail;
+    fraction += tail;
+    count += fraction;
+    scale = -static_cast<int>(fraction);
+  }
+  if (count == 0 || count > 19) return {};
+  const char c = *p;
+  const char lower = static_cast<char>(c | 0x20);
+  const bool letter = lower == 'e' || lower == 'd';
+  if (letter || c == '+' || c == '-') {
+    p += letter ? 1 : 0;
+    const bool exponent_negative = *p == '-';
+    p += (*p == '-' || *p == '+') ? 1 : 0;
+    const unsigned d0 = digit_value(p[0]);
+    if (d0 >= 10) return quick_real_apart(start, end);
+    const unsigned d1 = digit_value(p[1]);
+    int exponent = static_cast<int>(d0);
+    // Two digits at most: where a third follows, the real does not end after
+    // them, and the checks after it hand it on to the general conversion.
+    if (d1 < 10) {
+      exponent = static_cast<int>(d0 * 10 + d1);
+      ++p;
+    }
+    ++p;
+    scale += exponent_negative ? -exponent : exponent;
+  }
+  // A zero is no exception: zero divided or multiplied by an exact power of
+  // ten is zero.
+  if (digits > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return {};
+  const auto exact = static_cast<double>(digits);
+  const double value =
+      scale < 0 ? exact / kExactPowersOfTen[-scale] : exact * kExactPowersOfTen[scale];
+  return {p, negative ? -value : value};
+}
+
 bool parse_plain_real(std::string_view s, double& out) {
   const char* const end = s.data() + s.size();
   double value = 0.0;
@@ -256,13 +384,14 @@ bool parse_real(std::string_view s, double& out) {
 
 // A number beyond the quick forms (more digits, a larger exponent), or no
 // number at all: the whole token goes to the general conversion.
-[[gnu::noinline]] bool take_general_real(const char*& cursor, const char* start,
-                                         const char* end, double& out) {
+// Returns the first character after it, or null.
+[[gnu::noinline]] const char* take_general_real(const char* start, const char* end, double& out) {
   const char* p = start;
   while (p != end && !ends_number(*p)) ++p;
-  if (!parse_real(std::string_view(start, static_cast<std::size_t>(p - start)), out)) return false;
-  cursor = p;
-  return true;
+  if (!parse_real(std::string_view(start, static_cast<std::size_t>(p - start)), out)) {
+    return nullptr;
+  }
+  return p;
 }
 
 // The quick read of a real field (FreeReader::take_plain), built into the
@@ -272,14 +401,16 @@ bool parse_real(std::string_view s, double& out) {
   const char* p = cursor;
   while (p != end && is_blank(*p)) ++p;
   if (p == end || is_line_end(*p)) return false;
-  double value = 0.0;
-  const char* const after = quick_real(p, end, value);
-  if (after != nullptr && (after == end || ends_number(*after))) [[likely]] {
-    out = value;
-    cursor = after;
+  const QuickReal real = end - p >= kWideRoom ? quick_real_wide(p, end) : quick_real_apart(p, end);
+  if (real.after != nullptr && (real.after == end || ends_number(*real.after))) [[likely]] {
+    out = real.value;
+    cursor = real.after;
     return true;
   }
-  return take_general_real(cursor, p, end, out);
+  const char* const after = take_general_real(p, end, out);
+  if (after == nullptr) return false;
+  cursor = after;
+  return true;
 }
 
 }  // namespace

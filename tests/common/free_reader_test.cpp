@@ -7,6 +7,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -548,6 +549,150 @@ TEST(FreeReader, NumbersReadAloneAsUnderTheGeneralRules) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(alone.second),
                 std::bit_cast<std::uint64_t>(general.second));
       if (HasFailure()) return;
+    }
+  }
+}
+
+// Reals read from the middle of a large file are taken apart a word of eight
+// characters at a time, with no look for the end of the text; they must still
+// be read as the general rules read them, also where a digit run, a point or
+// an exponent is cut short, and next to characters that are no digits: those
+// just below and above the digits, and bytes with the high bit set. Each line
+// is read once with many lines after it, once as the last line of the file.
+TEST(FreeReader, RealsInALargeFileReadAsUnderTheGeneralRules) {
+  std::mt19937_64 random(4004);
+  const std::string alphabet =
+      "0123456789012345678901234567890123456789012345678901234567890123456789"
+      "..........--++eEdD    /:\t\x80\xB5\xBA\xFF";
+  struct Outcome {
+    std::string error;
+    double first = kRealPreset, second = kRealPreset;
+  };
+  const std::string lines_after(200, ' ');
+  auto read = [&](const std::string& line, bool last, bool text_first) {
+    std::istringstream in((text_first ? "'T'," : "") + line + "\n" +
+                          (last ? "" : "7 8.5 9" + lines_after + "\n" + lines_after + "\n"));
+    FreeReader reader(in);
+    Outcome o;
+    std::string text = kTextPreset;
+    try {
+      if (text_first) {
+        reader.read(text, o.first, o.second);
+      } else {
+        reader.read(o.first, o.second);
+      }
+    } catch (const InputError& e) {
+      o.error = e.what();
+    }
+    return o;
+  };
+  // Lines shaped as reals are: a sign, digits, a point, more digits, an
+  // exponent, each part of random length, any character of the alphabet
+  // anywhere now and then.
+  auto random_line = [&] {
+    auto part = [&](const char* chars, std::size_t most) {
+      std::string s;
+      const std::size_t length = random() % (most + 1);
+      for (std::size_t k = 0; k < length; ++k) s += chars[random() % std::strlen(chars)];
+      return s;
+    };
+    std::string line;
+    for (int value = 0; value < 2; ++value) {
+      line += part(" ", 2) + part("+-", 1) + part("0123456789", 10) + part(".", 1) +
+              part("0123456789", 20) + part("eEdD", 1) + part("+-", 1) + part("0123456789", 4);
+    }
+    for (char& c : line) {
+      if (random() % 16 == 0) c = alphabet[random() % alphabet.size()];
+    }
+    return line;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const std::string line = random_line();
+    for (const bool last : {false, true}) {
+      const Outcome alone = read(line, last, false);
+      const Outcome general = read(line, last, true);
+      SCOPED_TRACE("'" + line + "'" + (last ? " last in the file" : ""));
+      EXPECT_EQ(alone.error, general.error);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(alone.first),
+                std::bit_cast<std::uint64_t>(general.first));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(alone.second),
+                std::bit_cast<std::uint64_t>(general.second));
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// Reals of the forms the input files write, and the edges of the quick reads,
+// in the middle of a large file and last in it: each read to the nearest
+// double, as the C library's conversion reads it, or refused as the general
+// rules refuse it.
+TEST(FreeReader, RealsAtTheEdgesOfTheQuickReads) {
+  struct Case {
+    const char* text;
+    const char* c_form;  // what the C library reads; null: not a real
+  };
+  const Case cases[] = {
+      {"-1.050000000e-01", "-1.050000000e-01"},
+      {"4.304095161e+01", "4.304095161e+01"},
+      {"1.5", "1.5"},
+      {"12345678.5", "12345678.5"},                      // eight integer digits
+      {"123456789.5", "123456789.5"},                    // nine
+      {"1.234567890123456e5", "1.234567890123456e5"},    // fifteen fraction digits
+      {"1.2345678901234567e5", "1.2345678901234567e5"},  // sixteen
+      {"0.12345678", "0.12345678"},                      // a whole word of fraction digits
+      {"1.99999999999999999", "1.99999999999999999"},    // nineteen digits
+      {"1.999999999999999999", "1.999999999999999999"},  // twenty
+      {"9007199254740993", "9007199254740993"},          // 2^53 + 1
+      {"9.007199254740992e15", "9.007199254740992e15"},
+      {"1e5", "1e5"},
+      {"1.e5", "1.e5"},
+      {".5e1", ".5e1"},
+      {"5.", "5."},
+      {"-0.0", "-0.0"},
+      {"+1.5d-3", "1.5e-3"},
+      {"1.5D+22", "1.5e+22"},
+      {"1.5e-22", "1.5e-22"},
+      {"1.5e23", "1.5e23"},
+      {"1.5e-23", "1.5e-23"},
+      {"1.5e100", "1.5e100"},    // a three-digit exponent
+      {"1.5e-005", "1.5e-005"},  // with leading zeros
+      {"1.5E0009", "1.5e9"},
+      {"0.0e-30", "0.0e-30"},
+      {"1.5+3", "1.5e+3"},
+      {"2.5-3", "2.5e-3"},
+      {"12345678901234567.5e-3", "12345678901234567.5e-3"},
+      {"1.5e", nullptr},
+      {"1.5e+", nullptr},
+      {"1.5ex", nullptr},
+      {"1.5.5", nullptr},
+      {"-", nullptr},
+      {".", nullptr},
+      {"+.e1", nullptr},
+      {"1..5", nullptr},
+      {"1.5:", nullptr},
+  };
+  const std::string lines_after = "\n7\n" + std::string(100, '8') + "\n";
+  for (const Case& c : cases) {
+    for (const bool last : {false, true}) {
+      SCOPED_TRACE(std::string(c.text) + (last ? " last in the file" : ""));
+      std::istringstream in(std::string(c.text) + " 2.5\n" + (last ? "" : lines_after));
+      FreeReader reader(in);
+      double value = kRealPreset, next = kRealPreset;
+      std::string error;
+      try {
+        reader.read(value, next);
+      } catch (const InputError& e) {
+        error = e.what();
+      }
+      if (c.c_form == nullptr) {
+        EXPECT_EQ(error, "ERROR -- INVALID REAL '" + std::string(c.text) + "' AT LINE 1");
+        continue;
+      }
+      EXPECT_EQ(error, "");
+      const double expected = std::strtod(c.c_form, nullptr);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+          << value << " against " << expected;
+      EXPECT_EQ(next, 2.5);
     }
   }
 }
