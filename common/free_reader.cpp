@@ -25,10 +25,15 @@ constexpr std::size_t kShownLength = 40;
 // each character of the class.
 constexpr std::uint8_t kBlanks = 1;    // blank and tab
 constexpr std::uint8_t kLineEnds = 2;  // line feed and carriage return
+// What may begin the exponent of a real: its letter, or its sign alone.
+constexpr std::uint8_t kExponentStarts = 4;
 constexpr auto kCharacterClasses = [] {
   std::array<std::uint8_t, 256> classes{};
   classes[' '] = classes['\t'] = kBlanks;
   classes['\n'] = classes['\r'] = kLineEnds;
+  for (const char c : {'E', 'e', 'D', 'd', '+', '-'}) {
+    classes[static_cast<unsigned char>(c)] = kExponentStarts;
+  }
   return classes;
 }();
 constexpr bool in_set(char c, std::uint8_t set) {
@@ -276,11 +281,9 @@ constexpr std::ptrdiff_t kWideRoom = 32;
     scale = -static_cast<int>(fraction);
   }
   if (count == 0 || count > 19) return {};
-  const char c = *p;
-  const char lower = static_cast<char>(c | 0x20);
-  const bool letter = lower == 'e' || lower == 'd';
-  if (letter || c == '+' || c == '-') {
-    p += letter ? 1 : 0;
+  if (in_set(*p, kExponentStarts)) {
+    // The letters come after the signs in the character set.
+    p += *p > '-' ? 1 : 0;
     const bool exponent_negative = *p == '-';
     p += (*p == '-' || *p == '+') ? 1 : 0;
     const unsigned d0 = digit_value(p[0]);
