@@ -118,8 +118,9 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
     const double yk = YPT * curves.YMULT;
     const double pk = PPT * curves.PMULT;
     // A point and its multipliers (and the reaction per station) must stay
-    // within double precision, or the solution works on no numbers at all.
-    if (!std::isfinite(yk) || !std::isfinite(pk) || !std::isfinite(pk * HINC)) {
+    // within double precision, or the solution works on no numbers at all. A
+    // P beyond it makes the reaction per station infinite or not a number too.
+    if (!std::isfinite(yk) || !std::isfinite(pk * HINC)) {
       throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) + ": POINT " +
                                std::to_string(k + 1) +
                                " TIMES ITS MULTIPLIERS IS BEYOND DOUBLE PRECISION" +

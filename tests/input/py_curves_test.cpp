@@ -332,6 +332,23 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"DecreasingBeforeGeneration", 2, 1, "12 3 1 1\n0 0\n2 5\n1 6\n",
                     "ERROR -- P-Y CURVE 1 AT STATION 12: DEFLECTIONS MUST NOT DECREASE AT LINE 4",
                     0},
+        // Header: station, points, P multiplier, Y multiplier; 12 units between stations.
+        RefusedCase{"DeflectionTimesItsMultiplierOverflows", 1, 1, "4 2 1 10\n0 0\n1e308 1\n",
+                    "ERROR -- P-Y CURVE 1 AT STATION 4: POINT 2 TIMES ITS MULTIPLIERS IS BEYOND "
+                    "DOUBLE PRECISION AT LINE 3",
+                    0},
+        RefusedCase{"ResistanceTimesItsMultiplierOverflows", 1, 1, "4 2 10 1\n0 0\n1 -1e308\n",
+                    "ERROR -- P-Y CURVE 1 AT STATION 4: POINT 2 TIMES ITS MULTIPLIERS IS BEYOND "
+                    "DOUBLE PRECISION AT LINE 3",
+                    0},
+        RefusedCase{"ResistancePerStationOverflows", 1, 1, "4 2 1 1\n0 0\n1 1e308\n",
+                    "ERROR -- P-Y CURVE 1 AT STATION 4: POINT 2 TIMES ITS MULTIPLIERS IS BEYOND "
+                    "DOUBLE PRECISION AT LINE 3",
+                    0},
+        RefusedCase{"ResistanceOverflowsBeforeGeneration", 2, 1, "12 2 10 1\n0 1e308\n2 5\n",
+                    "ERROR -- P-Y CURVE 1 AT STATION 12: POINT 1 TIMES ITS MULTIPLIERS IS BEYOND "
+                    "DOUBLE PRECISION AT LINE 2",
+                    0},
         // The wall of control_with has 40 increments: curves act on stations -1 .. 41.
         RefusedCase{"AboveTheWall", 1, 2, "-1 2 1 1\n0 0\n1 1\n-2 2 1 1\n0 0\n1 1\n",
                     "ERROR -- P-Y CURVE 2 AT STATION -2 LIES OUTSIDE THE WALL, STATIONS -1 TO 41 "
