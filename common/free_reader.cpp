@@ -44,10 +44,9 @@ bool is_blank(char c) { return in_set(c, kBlanks); }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // A value written without delimiters ends at a blank, a comma or a slash.
 bool ends_value(char c) { return is_blank(c) || c == ',' || c == '/'; }
-// A line read straight from the buffer ends at its line feed, or at a
-// carriage return.
-bool is_line_end(char c) { return in_set(c, kLineEnds); }
-// What ends a number taken by the quick reads: a blank or the end of the line.
+// What ends a number taken by the quick reads: a blank or the end of the line
+// (a line read straight from the buffer ends at its line feed, or at a
+// carriage return).
 bool ends_number(char c) { return in_set(c, kBlanks | kLineEnds); }
 
 [[noreturn]] void throw_invalid(const char* what, std::string_view token, int line,
@@ -403,8 +402,12 @@ bool parse_real(std::string_view s, double& out) {
                                                    double& out) {
   const char* p = cursor;
   while (p != end && is_blank(*p)) ++p;
-  if (p == end || is_line_end(*p)) return false;
-  const QuickReal real = end - p >= kWideRoom ? quick_real_wide(p, end) : quick_real_apart(p, end);
+  // The end of the line leaves nothing for the quick forms or the general
+  // conversion to take, and the read fails there. The wide form takes words
+  // of eight that hold the first character in their lowest byte.
+  const QuickReal real = std::endian::native == std::endian::little && end - p >= kWideRoom
+                             ? quick_real_wide(p, end)
+                             : quick_real_apart(p, end);
   if (real.after != nullptr && (real.after == end || ends_number(*real.after))) [[likely]] {
     out = real.value;
     cursor = real.after;
