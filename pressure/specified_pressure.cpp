@@ -1,5 +1,7 @@
 #include "pressure/specified_pressure.h"
 
+#include <cmath>
+
 #include "common/errors.h"
 #include "pressure/surcharge.h"
 
@@ -26,6 +28,13 @@ void add_surcharge_pressure(common::PressureProfile& profile, const common::Soil
                                                    wall_length, current) *
                        soil.WA;
     record.net = (record.net_without_surcharge + record.surcharge) * HINC;
+    // A load near the largest real passes it in the pressure, and the
+    // profile would carry an infinity or no number into the solution.
+    if (!std::isfinite(record.surcharge) || !std::isfinite(record.net)) {
+      throw common::InputError(
+          "ERROR -- THE PRESSURE OF THE SURCHARGES IS BEYOND DOUBLE PRECISION: A SURCHARGE LOAD "
+          "IS NEAR THE LARGEST REAL");
+    }
   }
 }
 
