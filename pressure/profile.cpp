@@ -4,7 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
+#include "common/errors.h"
 #include "pressure/surcharge.h"
 
 namespace lumbor::pressure {
@@ -101,6 +103,27 @@ Record first_record(const WorkingLayerTable& table, const ProfileInput& in) {
   return r;
 }
 
+bool all_finite(const Record& r) {
+  for (int k = 1; k <= Record::kColumns; ++k) {
+    if (!std::isfinite(r.column(k))) return false;
+  }
+  return true;
+}
+
+// A record whose pressures pass the largest real: the surcharges are the cause
+// when the layer's own pressures at that depth are finite.
+[[noreturn]] void refuse_record_beyond_double_precision(const LayerPressures& p, double u,
+                                                        std::size_t layer) {
+  const bool layer_finite = std::isfinite(p.earth_water.at(u)) && std::isfinite(p.earth.at(u)) &&
+                            std::isfinite(p.water.at(u)) && std::isfinite(p.passive.at(u)) &&
+                            std::isfinite(p.at_rest.at(u));
+  if (layer_finite) refuse_surcharge_beyond_double_precision();
+  throw common::InputError("ERROR -- THE EARTH PRESSURE OF WORKING LAYER " +
+                           std::to_string(layer + 1) +
+                           " IS BEYOND DOUBLE PRECISION: THE UNIFORM SURCHARGE OR A UNIT "
+                           "WEIGHT, STRENGTH OR EARTH COEFFICIENT OF ITS SOIL IS FAR TOO LARGE");
+}
+
 // Steps of a layer of thickness t, rounded half away from zero.
 long long steps_of(double t, double steps_per_length) { return std::llround(t * steps_per_length); }
 
@@ -174,6 +197,8 @@ common::PressureProfile generate_profile(const WorkingLayerTable& table, const P
       r.surcharge_table = V;
       r.apparent_earth = 0.0;
       r.total = r.earth + r.water + r.uniform_surcharge + r.surcharge_table;
+      // The earth-pressure file and the solution take no infinity or NaN.
+      if (!all_finite(r)) refuse_record_beyond_double_precision(p, u, j);
       generated.push_back(r);
       if (above) {
         R_net += 0.5 * (previous_net + net) * nominal_step;

@@ -31,9 +31,7 @@ void add_surcharge_pressure(common::PressureProfile& profile, const common::Soil
     // A load near the largest real passes it in the pressure, and the
     // profile would carry an infinity or no number into the solution.
     if (!std::isfinite(record.surcharge) || !std::isfinite(record.net)) {
-      throw common::InputError(
-          "ERROR -- THE PRESSURE OF THE SURCHARGES IS BEYOND DOUBLE PRECISION: A SURCHARGE LOAD "
-          "IS NEAR THE LARGEST REAL");
+      refuse_surcharge_beyond_double_precision();
     }
   }
 }

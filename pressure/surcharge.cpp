@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/errors.h"
+
 namespace lumbor::pressure {
 
 namespace {
@@ -151,6 +153,12 @@ LayerSurchargeForce surcharge_force_over_layer(const CurrentSurcharge& current, 
           d * strip_load_pressure(current.SS, current.SX, current.SB, z, Constants::LayerForce);
   }
   return force;
+}
+
+void refuse_surcharge_beyond_double_precision() {
+  throw common::InputError(
+      "ERROR -- THE PRESSURE OF THE SURCHARGES IS BEYOND DOUBLE PRECISION: A SURCHARGE LOAD IS "
+      "NEAR THE LARGEST REAL");
 }
 
 }  // namespace lumbor::pressure

@@ -45,4 +45,8 @@ struct LayerSurchargeForce {
 LayerSurchargeForce surcharge_force_over_layer(const CurrentSurcharge& current, double ztop,
                                                double t, double H);
 
+// Refuses, as an input error, a surcharge load near the largest real whose
+// pressure on the wall, alone or added to the earth pressure, passes it.
+[[noreturn]] void refuse_surcharge_beyond_double_precision();
+
 }  // namespace lumbor::pressure

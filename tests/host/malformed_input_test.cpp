@@ -7,9 +7,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/host.h"
@@ -52,7 +54,8 @@ std::string heavy_chain() {
 // replaced by `to`:
 //   line 15 wall and water record   line 19 layer 1 (sand), 20 and 21 its values
 //   line 18 layer count             line 22 layer 2 (soft clay), 23 and 24 its values
-std::string layered_input(const std::string& from, const std::string& to) {
+std::string layered_input(
+    std::initializer_list<std::pair<std::string, std::string>> replacements) {
   std::string text =
       "T\n1 0 1 1 0 2 2 0 0 0 1 0\n80 6.0 50.0 0.001 240.0 12.0 480.0 100 0 0\n0.0 40.0 1\n"
       "1 1 6 0\n'PZ 35'\n0 0 22.6 14.7 0 0 0.5 0.5\n0 0 0 361.2 0 0 0 0 29.0E6 0 0 0\n"
@@ -60,9 +63,19 @@ std::string layered_input(const std::string& from, const std::string& to) {
       "240.0 12.0 12.0 144.0 240.0 1.0 1 0.0 0.0\n0 0 0 0 0 0\n0\n2 1 0\n"
       "4 216.0\n0.0694 0 32.0 0 90.0 0\n0.0694 0 32.0 0 90.0 0\n"
       "1 600.0\n0.0637 5.0 0 0.01 0 0\n0.0637 7.0 0 0.01 0 0\n0\n";
-  const std::size_t at = text.find(from);
-  if (at == std::string::npos) ADD_FAILURE() << "no piece " << from;
-  return text.replace(at, from.size(), to);
+  for (const auto& [from, to] : replacements) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no piece " << from;
+      continue;
+    }
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string layered_input(const std::string& from, const std::string& to) {
+  return layered_input({{from, to}});
 }
 
 struct MalformedCase {
@@ -71,6 +84,10 @@ struct MalformedCase {
   std::string message;  // the report's message line, without its five blanks
   std::string where;    // the line below it that says where; empty when the message does
 };
+
+constexpr const char* kSurchargeBeyondDoublePrecision =
+    "ERROR -- THE PRESSURE OF THE SURCHARGES IS BEYOND DOUBLE PRECISION: A SURCHARGE LOAD IS NEAR "
+    "THE LARGEST REAL";
 
 const MalformedCase kCases[] = {
     {"OverflowingBendingStiffness",
@@ -142,6 +159,23 @@ const MalformedCase kCases[] = {
      "ERROR -- SOIL LAYER 1 (SAND): ITS P-Y CURVE AT X = 2.0008E+01 FT, EXCAVATION SIDE, CANNOT "
      "BE COMPUTED IN DOUBLE PRECISION: THE WIDTH FOR SOIL RESISTANCE, WP = 1.2010-319, IS FAR TOO "
      "SMALL OR A VALUE OF THE LAYER FAR TOO LARGE",
+     ""},
+    // A point load of 1.7E308 at 5 ft behind the wall: its pressure passes the
+    // largest real at the first depths below the surface.
+    {"SurchargeNearTheLargestRealOnGeneratedPressure",
+     layered_input("0 0 0 0 0 0\n0\n", "0 0 0 0 0 0\n1\n1 1.7e308 60.0 48.0 0.0 1.0\n"),
+     kSurchargeBeyondDoublePrecision, ""},
+    // A strip load of 1.7E308 psi, 4 ft wide, 5 ft behind a wall on a specified
+    // pressure: its pressure times the wall width of 1 ft passes the largest real.
+    {"SurchargeNearTheLargestRealOnSpecifiedPressure",
+     layered_input({{"1 0 1 1 0 2 2", "1 0 1 1 0 1 2"},
+                    {"40000.0\n", "40000.0\n2\n0.0 0.0\n40.0 4000.0\n"},
+                    {"0 0 0 0 0 0\n0\n", "0 0 0 0 0 0\n1\n3 1.7e308 60.0 48.0 0.0 1.0\n"}}),
+     kSurchargeBeyondDoublePrecision, ""},
+    {"UniformSurchargeNearTheLargestReal",
+     layered_input("0 0 0 0 0 0\n0\n", "-1.7e308 0 0 0 0 0\n0\n"),
+     "ERROR -- THE EARTH PRESSURE OF WORKING LAYER 1 IS BEYOND DOUBLE PRECISION: THE UNIFORM "
+     "SURCHARGE OR A UNIT WEIGHT, STRENGTH OR EARTH COEFFICIENT OF ITS SOIL IS FAR TOO LARGE",
      ""},
     {"ChainOfHeavyProblems", heavy_chain(),
      "ERROR -- THE PROBLEMS OF THIS INPUT FILE TOGETHER ASK FOR TOO MUCH WORK",
