@@ -1,6 +1,7 @@
-// Where a run of `lumbor INPUT` keeps its working files, seen from outside the
-// process: in memory, so that the run neither needs TMPDIR nor leaves a file
-// behind, not even when it is interrupted.
+// The command `lumbor INPUT` seen from outside the process: it keeps its
+// working files in memory, so that the run neither needs TMPDIR nor leaves a
+// file behind, not even when it is interrupted; and, linked whole with its
+// own start files, it still ends a run on an input error with its message.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -203,6 +204,28 @@ TEST(InterruptedRun, LeavesNoWorkingFiles) {
     EXPECT_EQ(names_in(scratch.path()),
               (std::vector<std::string>{"cwd", "job.dat", "job.out", "stderr.txt", "tmp"}));
   }
+}
+
+// An input error is thrown as an exception and caught where the run ends: the
+// command, linked statically with the start file of ordinary programs, must
+// find its unwind tables through the table the linker adds.
+TEST(CommandProcess, EndsARunOnAnInputErrorWithItsMessage) {
+  ScratchDirectory scratch;
+  ASSERT_FALSE(scratch.path().empty());
+  const fs::path job = scratch.path() / "job.dat";
+  std::ofstream(job) << "WALL\n1 0 0 0 0 0 3 0 0 0 0 0\n";
+  const fs::path err_file = scratch.path() / "stderr.txt";
+  const pid_t pid = start_host({job.string()}, scratch.path().string(), scratch.path(), err_file);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), kExitInputError);
+  const std::string message = "ERROR -- INPUT DATA FILE ENDS AT LINE 2, MORE DATA EXPECTED";
+  EXPECT_NE(text_of(err_file).find(message), std::string::npos) << text_of(err_file);
+  const std::string report = text_of(scratch.path() / "job.out");
+  EXPECT_NE(report.find("     " + message + "\n"), std::string::npos) << report;
+  EXPECT_TRUE(report.ends_with("     END OF ANALYSIS" + std::string(29, ' ') + "\n")) << report;
 }
 
 }  // namespace
