@@ -71,7 +71,7 @@ void solve_step(Problem& problem) {
   const std::vector<int> hinges = solver::hinge_stations(control, data.supports);
   const solver::IterationInput input{data.stations,  control.MAXIT,     control.DEFTOL,
                                      control.DEFMAX, data.curves.table, hinges,
-                                     stiffness};
+                                     stiffness,      !wall::ei_follows_curvature(data.wall)};
   const auto started = std::chrono::steady_clock::now();
   const solver::IterationOutcome outcome = solver::iterate(input, problem.solver, problem.w);
   *problem.solve_time += std::chrono::steady_clock::now() - started;

@@ -326,7 +326,7 @@ IterationOutcome iterate(const IterationInput& input, DifferenceSolver& solver,
       if (it > 2) w2[k] = w1[k];
       w1[k] = w[s];
     }
-    update_stiffness(input.stiffness, w, n, h, st.EI);
+    if (!input.stiffness_fixed) update_stiffness(input.stiffness, w, n, h, st.EI);
     for (const int t : input.hinge_stations) {
       if (st.EI.holds(t)) st.EI[t] = 0.0;
     }

@@ -52,6 +52,9 @@ struct IterationInput {
   std::span<const common::PyCurve> curves;
   std::span<const int> hinge_stations;  // stations whose EI is zeroed after each update
   const StationStiffness& stiffness;
+  // The stiffness of every station is the same at any curvature (an elastic
+  // wall): computed once, before the first solve, and not again.
+  bool stiffness_fixed = false;
 };
 
 // Depth of a station in the unit of the wall-section depths: feet in English

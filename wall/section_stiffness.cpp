@@ -51,6 +51,17 @@ double secant_ei(const common::ThrustLevel& table, double phi) {
   return moment / phi;
 }
 
+bool ei_follows_curvature(const common::Wall& wall) {
+  for (const common::WallSection& s : wall.sections) {
+    const auto index = static_cast<std::size_t>(s.ISEC) - 1;
+    if (s.ISEC < 1 || index >= wall.cross_sections.size() ||
+        wall.cross_sections[index].nonlinear()) {
+      return true;
+    }
+  }
+  return false;
+}
+
 double station_ei(const common::Wall& wall, double depth, double phi) {
   const std::vector<common::WallSection>& sections = wall.sections;
   if (sections.empty()) return 0.0;

@@ -15,4 +15,9 @@ double secant_ei(const common::ThrustLevel& table, double phi);
 // absolute curvature `phi` for nonlinear sections. 0 when there are no wall sections.
 double station_ei(const common::Wall& wall, double depth, double phi);
 
+// Whether the EI of some station depends on its curvature: a wall section of a
+// nonlinear cross section (or of one that does not exist, which station_ei
+// refuses when asked).
+bool ei_follows_curvature(const common::Wall& wall);
+
 }  // namespace lumbor::wall

@@ -56,7 +56,8 @@ class TestWall {
                                        data.control.DEFMAX,
                                        data.curves.table,
                                        hinges,
-                                       stiffness};
+                                       stiffness,
+                                       stiffness_fixed};
     return solver::iterate(input, solver, w);
   }
 
@@ -65,6 +66,7 @@ class TestWall {
   common::StationArray w;  // empty: no problem before
   std::vector<int> hinges;
   solver::StationStiffness stiffness;
+  bool stiffness_fixed = false;
 
  private:
   double ei_;

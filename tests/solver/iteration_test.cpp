@@ -432,9 +432,11 @@ TEST(Stiffness, FirstUpdateReadsTheDeflectionsOfTheProblemBefore) {
 }
 
 TEST(Stiffness, HingesZeroTheStiffnessAfterEveryUpdateButNotBeforeTheFirstSolve) {
-  for (const int maxit : {0, 5}) {
-    SCOPED_TRACE("MAXIT " + std::to_string(maxit));
+  for (const int maxit : {0, 5})
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE("MAXIT " + std::to_string(maxit) + (fixed ? ", stiffness fixed" : ""));
     TestWall wall(20, 6.0, 1e8);
+    wall.stiffness_fixed = fixed;
     wall.data.control.MAXIT = maxit;
     for (int s = 0; s <= 20; ++s) wall.data.stations.S[s] = 100.0;
     wall.data.stations.Q[0] = 1000.0;
@@ -444,6 +446,29 @@ TEST(Stiffness, HingesZeroTheStiffnessAfterEveryUpdateButNotBeforeTheFirstSolve)
     EXPECT_EQ(wall.data.stations.EI[10], hinged);
     EXPECT_EQ(wall.data.stations.EI[16], hinged);
     EXPECT_EQ(wall.data.stations.EI[4], 1e8);
+  }
+}
+
+// A stiffness the same at any curvature is asked for once per station, before
+// the first solve; one that follows the curvature after the solves as well.
+TEST(Stiffness, FixedStiffnessIsComputedOnceBeforeTheFirstSolve) {
+  for (const bool fixed : {false, true}) {
+    SCOPED_TRACE(fixed ? "fixed" : "following the curvature");
+    TestWall wall(20, 6.0, 1e8);
+    wall.stiffness_fixed = fixed;
+    wall.data.control.MAXIT = 5;
+    for (int s = 0; s <= 20; ++s) wall.data.stations.S[s] = 100.0;
+    wall.data.stations.Q[0] = 1000.0;
+    int calls = 0;
+    wall.stiffness = [&calls](int, double) {
+      ++calls;
+      return 1e8;
+    };
+    const solver::IterationOutcome outcome = wall.run();
+    ASSERT_GT(outcome.count, 1);
+    // Without the fixed stiffness: before the first solve and after every solve
+    // but the last.
+    EXPECT_EQ(calls, fixed ? 21 : 21 * outcome.count);
   }
 }
 

@@ -148,5 +148,22 @@ TEST_F(StationEi, NonlinearSectionUsesItsTableAtTheCurvature) {
   EXPECT_NEAR(ei(25.0, 0.02), 160.0 / 0.02, 1e-12 * 160.0 / 0.02);
 }
 
+// The iteration computes an elastic wall's stiffness once: only a wall
+// section of a nonlinear (or missing) cross section makes it follow the
+// curvature.
+TEST_F(StationEi, FollowsTheCurvatureOnlyWithANonlinearSection) {
+  EXPECT_FALSE(ei_follows_curvature(wall_));
+  add_elastic(100.0, 300.0);
+  add_nonlinear(kTable);
+  add_section(0.0, 10.0, 1);
+  EXPECT_FALSE(ei_follows_curvature(wall_));
+  add_section(10.0, 20.0, 2);
+  EXPECT_TRUE(ei_follows_curvature(wall_));
+  wall_.sections.back().ISEC = 3;  // a cross section the wall does not have
+  EXPECT_TRUE(ei_follows_curvature(wall_));
+  wall_.sections.back().ISEC = 0;
+  EXPECT_TRUE(ei_follows_curvature(wall_));
+}
+
 }  // namespace
 }  // namespace lumbor::wall
