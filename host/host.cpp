@@ -1,5 +1,7 @@
 #include "host/host.h"
 
+#include <sys/mman.h>
+
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +65,33 @@ constexpr std::size_t kFileBuffer = std::size_t{1} << 16;
 constexpr const char* kPyCurveFile = "pycurves.tmp";
 constexpr const char* kEarthPressureFile = "pressure.tmp";
 
+// The buffers of the files a run writes, mapped with their pages in place:
+// one system call rather than a page fault for every 4 KiB a file fills.
+class FileBuffers {
+ public:
+  explicit FileBuffers(std::size_t size) : size_(size) {
+    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (mapped != MAP_FAILED) {
+      data_ = static_cast<char*>(mapped);
+    } else {
+      fallback_ = std::make_unique_for_overwrite<char[]>(size);
+      data_ = fallback_.get();
+    }
+  }
+  ~FileBuffers() {
+    if (!fallback_) ::munmap(data_, size_);
+  }
+  FileBuffers(const FileBuffers&) = delete;
+  FileBuffers& operator=(const FileBuffers&) = delete;
+  char* get() const { return data_; }
+
+ private:
+  std::size_t size_;
+  char* data_ = nullptr;
+  std::unique_ptr<char[]> fallback_;
+};
+
 bool ended_with_files(engine::RunEnd end) {
   return end == engine::RunEnd::Finished || end == engine::RunEnd::NegativeCount ||
          end == engine::RunEnd::InputError || end == engine::RunEnd::Stopped;
@@ -88,7 +117,7 @@ engine::RunOutcome not_started(std::string reason, std::ostream& err) {
 // report headers show the names as given.
 engine::RunOutcome run_on_files(const RunFiles& files, std::ostream& err) {
   // Declared before the streams, so that it outlives their last flush.
-  const std::unique_ptr<char[]> buffers = std::make_unique_for_overwrite<char[]>(3 * kFileBuffer);
+  const FileBuffers buffers(3 * kFileBuffer);
   std::ifstream input;
   std::ofstream report, plot, log;
   // The engine's reader takes the input in large blocks of its own.
