@@ -1,6 +1,7 @@
 #include "input/specified_pressure.h"
 
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "common/errors.h"
@@ -43,6 +44,14 @@ void read_specified_pressure(common::FreeReader& reader, common::ReportWriter& r
     record.net_without_surcharge = pressure;
     report.blanks(5).scientific(12, 5, depth).blanks(8).scientific(12, 5, pressure).end_line();
     record.net *= HINC;
+    // A pressure near the largest real passes it as the load of an increment,
+    // which the plot data and the station loads would carry as an infinity.
+    if (!std::isfinite(record.net)) {
+      throw common::InputError("ERROR -- SPECIFIED EARTH PRESSURE ROW " + std::to_string(i + 1) +
+                               ": ITS PRESSURE TIMES THE INCREMENT LENGTH IS BEYOND DOUBLE "
+                               "PRECISION" +
+                               common::at_line(reader.line_number()));
+    }
     profile.records.push_back(record);
   }
 }

@@ -172,6 +172,14 @@ const MalformedCase kCases[] = {
                     {"40000.0\n", "40000.0\n2\n0.0 0.0\n40.0 4000.0\n"},
                     {"0 0 0 0 0 0\n0\n", "0 0 0 0 0 0\n1\n3 1.7e308 60.0 48.0 0.0 1.0\n"}}),
      kSurchargeBeyondDoublePrecision, ""},
+    // A pressure of 1.7E308 psf on the 6 in increments passes the largest real
+    // as their load.
+    {"SpecifiedPressureNearTheLargestReal",
+     layered_input({{"1 0 1 1 0 2 2", "1 0 1 1 0 1 2"},
+                    {"40000.0\n", "40000.0\n2\n0.0 0.0\n40.0 1.7e308\n"}}),
+     "ERROR -- SPECIFIED EARTH PRESSURE ROW 2: ITS PRESSURE TIMES THE INCREMENT LENGTH IS BEYOND "
+     "DOUBLE PRECISION AT LINE 17",
+     ""},
     {"UniformSurchargeNearTheLargestReal",
      layered_input("0 0 0 0 0 0\n0\n", "-1.7e308 0 0 0 0 0\n0\n"),
      "ERROR -- THE EARTH PRESSURE OF WORKING LAYER 1 IS BEYOND DOUBLE PRECISION: THE UNIFORM "
