@@ -69,9 +69,11 @@ LayerForceSummary set_layer_forces(WorkingLayerTable& table, const CurrentSurcha
   for (std::size_t L = 0; L < above && L < rows.size(); ++L) {
     const WorkingLayer& row = rows[L];
     // A unit weight, strength or optional coefficient near the largest real
-    // carries a force past it (or makes infinity times zero).
-    for (const double force : {row.PA1, row.PA2, row.PA3, row.PA4, row.PW1, row.PW2}) {
-      if (!std::isfinite(force)) {
+    // carries a force past it (or makes infinity times zero), or the depth of
+    // a cracked layer's force along with it.
+    for (const double value : {row.PA1, row.PA2, row.PA3, row.PA4, row.PW1, row.PW2, row.Z1,
+                               row.Z2, row.Z3}) {
+      if (!std::isfinite(value)) {
         throw common::InputError(
             "ERROR -- THE ACTIVE EARTH PRESSURE OF WORKING LAYER " + std::to_string(L + 1) +
             " IS BEYOND DOUBLE PRECISION: A UNIT WEIGHT, STRENGTH OR OPTIONAL EARTH COEFFICIENT "
