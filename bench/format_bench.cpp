@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -106,6 +107,56 @@ void BM_ScientificField(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+// The input values and the decimals they are written as in the file: the
+// echo of a p-y curve's points, written from the binary value and from the
+// decimal, into a line buffer as the report's line writer writes them.
+struct InputValues {
+  std::vector<double> values;
+  std::vector<std::string> texts;  // as a file holds them, with room after them
+  std::vector<common::WrittenDecimal> written;
+};
+InputValues input_values_as_written() {
+  InputValues input;
+  input.values = table_values();
+  for (double& v : input.values) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9e", v);
+    v = std::strtod(text, nullptr);
+    input.texts.push_back(std::string(text) + std::string(32, ' '));
+  }
+  // d.ddddddddde+xx: ten digits.
+  for (const std::string& text : input.texts) {
+    const char* first = text.data() + (text[0] == '-' ? 1 : 0);
+    input.written.push_back({first, 10, std::atoi(first + 12)});
+  }
+  return input;
+}
+template <class Write>
+void echo_fields(benchmark::State& state, Write write) {
+  const InputValues input = input_values_as_written();
+  char line[512];
+  std::size_t i = 0;
+  char* end = line;
+  for (auto _ : state) {
+    end = write(end, input.values[i], input.written[i]);
+    i = (i + 1) & (kValueCount - 1);
+    if (i % 8 == 0) {
+      benchmark::DoNotOptimize(line);
+      end = line;
+    }
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_FreeRealEcho(benchmark::State& state) {
+  echo_fields(state, [](char* out, double x, common::WrittenDecimal) {
+    return common::write_free_real(out, x);
+  });
+}
+void BM_FreeRealEchoAsWritten(benchmark::State& state) {
+  echo_fields(state, [](char* out, double x, common::WrittenDecimal written) {
+    return common::write_free_real(out, x, written);
+  });
+}
 // The standard library's shortest conversion of the same values, for scale.
 void BM_FreeRealLibrary(benchmark::State& state) {
   numbers(state, [](std::string& line, double x) {
@@ -124,6 +175,8 @@ BENCHMARK(BM_FreeReal);
 BENCHMARK(BM_FreeRealInputValues);
 BENCHMARK(BM_ScientificField);
 BENCHMARK(BM_FreeRealLibrary);
+BENCHMARK(BM_FreeRealEcho);
+BENCHMARK(BM_FreeRealEchoAsWritten);
 
 }  // namespace
 

@@ -17,6 +17,10 @@ namespace lumbor::common {
 
 namespace {
 
+// The most significant digits of a decimal read from a file that its echo is
+// written from: every decimal of so few digits reads as a double of its own.
+constexpr std::size_t kLargestWrittenDigits = 15;
+
 // Room for the longest integer and the longest shortest-form real.
 constexpr std::size_t kSmallBuffer = 64;
 // The integer digits of the largest double in fixed form, plus sign and point.
@@ -1209,6 +1213,52 @@ void strip_trailing_zeros(std::uint64_t& digits, int& exponent) {
   return end;
 }
 
+// ---- the echo of a decimal as read ----------------------------------------------
+//
+// A decimal of at most kLargestWrittenDigits significant digits is the only
+// one of so few digits that reads as its double. Its digits without the zeros
+// that end them are then the value's shortest form, and rounded to fewer
+// digits they round as the binary value does: no decimal shorter than it (no
+// boundary of a rounding) lies between the two, except the decimal itself
+// when it lies on a boundary, a tie, which the binary value then settles.
+
+// The digits of a decimal kept as written, sixteen characters in two words,
+// the first digit in the lowest byte of `leading`, '0' after the last.
+struct DigitWords {
+  std::uint64_t leading = 0;
+  std::uint64_t trailing = 0;
+};
+
+[[gnu::always_inline]] inline DigitWords digit_words(const WrittenDecimal& written) {
+  // The digit before the point, then the fraction's from the character after
+  // the point on.
+  const std::uint64_t fraction = load_bytes(written.first + 2);
+  const std::uint64_t fraction_rest = load_bytes(written.first + 10);
+  DigitWords words{static_cast<unsigned char>(written.first[0]) | fraction << 8,
+                   fraction >> 56 | fraction_rest << 8};
+  const auto zeros_after = [](std::uint64_t word, int digits) {
+    const std::uint64_t kept = (std::uint64_t{1} << (8 * digits)) - 1;
+    return (word & kept) | (kDigitZeros & ~kept);
+  };
+  if (written.count < 8) {
+    words.leading = zeros_after(words.leading, written.count);
+    words.trailing = kDigitZeros;
+  } else if (written.count < 16) {
+    words.trailing = zeros_after(words.trailing, written.count - 8);
+  }
+  return words;
+}
+
+// The significant digits of a decimal kept as written: its sixteen
+// characters without the zeros that end them (the first is not zero). Above
+// kLargestWrittenDigits its forms are written from the binary value.
+[[gnu::always_inline]] inline int significant_written_digits(const DigitWords& words) {
+  const std::uint64_t trailing = words.trailing ^ kDigitZeros;
+  const std::uint64_t leading = words.leading ^ kDigitZeros;
+  return trailing != 0 ? 16 - __builtin_clzll(trailing) / 8
+                       : 8 - __builtin_clzll(leading | 1) / 8;
+}
+
 }  // namespace
 
 char* write_integer_field(char* out, int width, long long value) {
@@ -1393,6 +1443,19 @@ char* write_free_real(char* out, double value) {
   // is defined.
   trailing_zeros += __builtin_clzll(load_bytes(last_eight) ^ kDigitZeros) / 8;
   return lay_out_free_real(out, (bits >> 63) != 0, text, kDigits - trailing_zeros, decade);
+}
+
+char* write_free_real(char* out, double value, WrittenDecimal written) {
+  // Larger whole numbers take the standard library's form.
+  if (written.count == 0 || written.decade >= 15) return write_free_real(out, value);
+  const DigitWords digits = digit_words(written);
+  const int count = significant_written_digits(digits);
+  if (count > static_cast<int>(kLargestWrittenDigits)) return write_free_real(out, value);
+  char text[48];
+  std::memcpy(text, &digits.leading, 8);
+  std::memcpy(text + 8, &digits.trailing, 8);
+  std::memset(text + 16, '0', 32);
+  return lay_out_free_real(out, std::signbit(value), text, count, written.decade);
 }
 
 void append_free_real(std::string& line, double value) {

@@ -224,6 +224,13 @@ struct QuickReal {
   return real;
 }
 
+// The same where the wide read hands a real on: no decimal is kept of it.
+[[gnu::noinline]] QuickReal quick_real_apart_unwritten(const char* p, const char* end,
+                                                       WrittenDecimal* written) {
+  if (written != nullptr) written->count = 0;
+  return quick_real_apart(p, end);
+}
+
 // Characters that must follow the start of a real for quick_real_wide: more
 // than the most it looks at, which is a sign, 8 integer digits, the point,
 // two words of eight (15 fraction digits and the character after them), the
@@ -239,42 +246,52 @@ constexpr std::ptrdiff_t kWideRoom = 32;
 // integer digits, sixteen or more in the fraction, a longer or a missing
 // exponent) is decided by quick_real from the start, which gives the same
 // value.
-[[gnu::always_inline]] inline QuickReal quick_real_wide(const char* const start, const char* end) {
+// Where `written` is given, it takes the decimal as written when the real has
+// one digit before the point, not zero (its count 0 otherwise).
+[[gnu::always_inline]] inline QuickReal quick_real_wide(const char* const start, const char* end,
+                                                        WrittenDecimal* written) {
   const char* p = start;
   const bool negative = *p == '-';
   p += (*p == '-' || *p == '+') ? 1 : 0;
   std::uint64_t digits = digit_value(p[0]);
   const char* const integer_start = p;
+  // One digit before the point, not zero, as the scientific form writes
+  // reals: the characters of the decimal are kept with its value.
+  const bool scientific_form = digits - 1 < 9 && p[1] == '.';
   if (digits < 10 && p[1] == '.') {
-    // One digit before the point, as the scientific form writes reals.
     ++p;
   } else {
     digits = 0;
     for (unsigned d = 0; (d = digit_value(*p)) < 10; ++p) {
-      if (p - integer_start == 8) return quick_real_apart(start, end);
+      if (p - integer_start == 8) return quick_real_apart_unwritten(start, end, written);
       digits = digits * 10 + d;
     }
   }
   auto count = static_cast<unsigned>(p - integer_start);
   int scale = 0;  // the power of ten of the last digit
+  int written_count = 0;  // digits of the scientific form
   if (*p == '.') {
     ++p;
-    std::uint64_t values = eight_characters(p) ^ kDigitZeros;
+    const std::uint64_t first_word = eight_characters(p);
+    std::uint64_t last_word = first_word;
+    std::uint64_t values = first_word ^ kDigitZeros;
     std::uint64_t marks = non_digit_marks(values);
     unsigned fraction = 0;
     if (marks == 0) {
       digits = digits * 100000000u + digit_values_number(values);
       p += 8;
       fraction = 8;
-      values = eight_characters(p) ^ kDigitZeros;
+      last_word = eight_characters(p);
+      values = last_word ^ kDigitZeros;
       marks = non_digit_marks(values);
-      if (marks == 0) return quick_real_apart(start, end);
+      if (marks == 0) return quick_real_apart_unwritten(start, end, written);
     }
     // The digits left, fewer than eight, one by one: their count known from
     // the marks, each is a byte of the word, the first the lowest.
     const auto tail = static_cast<unsigned>(std::countr_zero(marks)) / 8;
     for (unsigned k = 0; k < tail; ++k, values >>= 8) digits = digits * 10 + (values & 0xFFu);
     p += tail;
+    if (scientific_form) written_count = static_cast<int>(1 + fraction + tail);
     fraction += tail;
     count += fraction;
     scale = -static_cast<int>(fraction);
@@ -286,7 +303,7 @@ constexpr std::ptrdiff_t kWideRoom = 32;
     const bool exponent_negative = *p == '-';
     p += (*p == '-' || *p == '+') ? 1 : 0;
     const unsigned d0 = digit_value(p[0]);
-    if (d0 >= 10) return quick_real_apart(start, end);
+    if (d0 >= 10) return quick_real_apart_unwritten(start, end, written);
     const unsigned d1 = digit_value(p[1]);
     int exponent = static_cast<int>(d0);
     // Two digits at most: where a third follows, the real does not end after
@@ -304,6 +321,7 @@ constexpr std::ptrdiff_t kWideRoom = 32;
   const auto exact = static_cast<double>(digits);
   const double value =
       scale < 0 ? exact / kExactPowersOfTen[-scale] : exact * kExactPowersOfTen[scale];
+  if (written != nullptr) *written = {integer_start, written_count, scale + written_count - 1};
   return {p, negative ? -value : value};
 }
 
@@ -399,20 +417,21 @@ bool parse_real(std::string_view s, double& out) {
 // The quick read of a real field (FreeReader::take_plain), built into the
 // reads of one real and of several.
 [[gnu::always_inline]] inline bool take_plain_real(const char*& cursor, const char* end,
-                                                   double& out) {
+                                                   double& out, WrittenDecimal* written) {
   const char* p = cursor;
   while (p != end && is_blank(*p)) ++p;
   // The end of the line leaves nothing for the quick forms or the general
   // conversion to take, and the read fails there. The wide form takes words
   // of eight that hold the first character in their lowest byte.
-  const QuickReal real = std::endian::native == std::endian::little && end - p >= kWideRoom
-                             ? quick_real_wide(p, end)
-                             : quick_real_apart(p, end);
+  const bool wide = std::endian::native == std::endian::little && end - p >= kWideRoom;
+  const QuickReal real = wide ? quick_real_wide(p, end, written) : quick_real_apart(p, end);
   if (real.after != nullptr && (real.after == end || ends_number(*real.after))) [[likely]] {
     out = real.value;
+    if (written != nullptr && !wide) written->count = 0;  // kept by the wide read alone
     cursor = real.after;
     return true;
   }
+  if (written != nullptr) written->count = 0;
   const char* const after = take_general_real(p, end, out);
   if (after == nullptr) return false;
   cursor = after;
@@ -700,15 +719,35 @@ bool FreeReader::take_plain(const char*& cursor, const char* end, int& out) {
 }
 
 bool FreeReader::take_plain(const char*& cursor, const char* end, double& out) {
-  return take_plain_real(cursor, end, out);
+  return take_plain_real(cursor, end, out, nullptr);
 }
 
 bool FreeReader::take_plain_reals(const char*& cursor, const char* end, double* const* targets,
                                   std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (!take_plain_real(cursor, end, *targets[i])) return false;
+    if (!take_plain_real(cursor, end, *targets[i], nullptr)) return false;
   }
   return true;
+}
+
+void FreeReader::read_as_written(double& first, double& second, WrittenDecimal& first_written,
+                                 WrittenDecimal& second_written) {
+  if (next_ < whole_lines_end_) {
+    const char* cursor = buffer_.get() + next_;
+    const char* const end = buffer_.get() + whole_lines_end_;
+    if (take_plain_real(cursor, end, first, &first_written) &&
+        take_plain_real(cursor, end, second, &second_written) && end_line_at(cursor)) {
+      return;
+    }
+  }
+  // Read by the other paths, the values are written from their binary form.
+  first_written = {};
+  second_written = {};
+  take_line();
+  const char* cursor = line_.data();
+  const char* const end = cursor + line_.size();
+  if (take_plain_numbers(cursor, end, first, second)) return;
+  read_by_rules({Field(&first), Field(&second)});
 }
 
 bool FreeReader::end_line_after(const char* cursor) {

@@ -18,6 +18,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "common/written_decimal.h"
+
 namespace lumbor::common {
 
 class FreeReader {
@@ -57,6 +59,13 @@ class FreeReader {
     }
   }
   void read_fields(std::initializer_list<Field> fields);
+
+  // A read of two reals, as read(first, second), that also keeps the decimal
+  // each is written as where the reader's quickest path takes it (a line of
+  // two plain reals well before the end of its block), for an echo of the
+  // values as read; elsewhere the decimals are left empty.
+  void read_as_written(double& first, double& second, WrittenDecimal& first_written,
+                       WrittenDecimal& second_written);
 
   // Number of the last line taken from the file (1 for the first line).
   int line_number() const { return line_number_; }

@@ -557,6 +557,75 @@ TEST(FormatDigits, ShortestFormMatchesTheStandardConversion) {
   }
 }
 
+// A decimal in the scientific form as a file holds it ("-4.304095161e+01"),
+// with room after it as a reader's text has, and the decimal as written that
+// a reader keeps of it.
+struct DecimalText {
+  std::string text;
+  WrittenDecimal written;
+  double value = 0.0;
+};
+DecimalText decimal_text(const std::string& mantissa_sign, const std::string& digits, int decade) {
+  DecimalText d;
+  d.text = mantissa_sign + digits.substr(0, 1) + "." + digits.substr(1) + "e" +
+           std::to_string(decade) + std::string(32, ' ');
+  d.value = std::strtod(d.text.c_str(), nullptr);
+  d.written = {d.text.data() + mantissa_sign.size(), static_cast<int>(digits.size()), decade};
+  return d;
+}
+std::string echo_as_written(const DecimalText& d) {
+  char out[kFreeRealRoom];
+  return std::string(out, write_free_real(out, d.value, d.written));
+}
+
+// The echo of a value from the decimal it is written as gives the value's own
+// shortest form: the decimal's digits without the zeros that end them where
+// it has 15 or fewer significant digits, in the fixed form or the exponent
+// form as the standard conversion chooses; as from the value where it has
+// more, or a decade beyond the fixed form.
+TEST(FormatFreeReal, EchoOfADecimalAsWrittenIsTheShortestForm) {
+  const struct {
+    const char* sign;
+    const char* digits;
+    int decade;
+    const char* expected;
+  } cases[] = {
+      {"", "4304095161", 1, "43.04095161"},
+      {"-", "1050000000", -1, "-0.105"},
+      {"", "1500000000", 0, "1.5"},
+      {"-", "7500000000", -4, "-0.00075"},
+      {"", "7500000000", -5, "7.5E-05"},
+      {"", "4500000000", 1, "45"},
+      {"", "1", 14, "1E+14"},                                     // shorter than fixed
+      {"", "1", 15, "1E+15"},                                     // beyond the fixed form
+      {"", "123456789012345", 5, "123456.789012345"},             // fifteen digits
+      {"", "1234567890123456", 5, "123456.7890123456"},           // sixteen: from the value
+      {"", "9007199254740993", 15, "9007199254740992"},           // 2^53 + 1 reads as 2^53
+      {"", "1000000000000001", 0, "1.000000000000001"},
+      {"-", "3", -22, "-3E-22"},
+  };
+  for (const auto& c : cases) {
+    const DecimalText d = decimal_text(c.sign, c.digits, c.decade);
+    EXPECT_EQ(echo_as_written(d), c.expected) << d.text;
+    EXPECT_EQ(echo_as_written(d), reference_free_real(d.value)) << d.text;
+  }
+  // Decimals of one to sixteen digits, runs of zeros among and after them,
+  // every decade that keeps the last digit's power within 10^-22 .. 10^22.
+  std::mt19937_64 random(1512);
+  for (int i = 0; i < 200000; ++i) {
+    const int count = 1 + static_cast<int>(random() % 16);
+    std::string digits(1, static_cast<char>('1' + random() % 9));
+    const int zeros_from = 1 + static_cast<int>(random() % 16);
+    for (int k = 1; k < count; ++k) {
+      digits += k >= zeros_from ? '0' : static_cast<char>('0' + random() % 10);
+    }
+    const int lowest = -22 + (count - 1);
+    const int decade = lowest + static_cast<int>(random() % static_cast<unsigned>(45 - 1));
+    const DecimalText d = decimal_text(random() % 2 == 0 ? "" : "-", digits, decade);
+    ASSERT_EQ(echo_as_written(d), reference_free_real(d.value)) << d.text;
+  }
+}
+
 TEST(FormatAppend, FormsAreWrittenAfterWhatTheLineHolds) {
   const struct {
     const char* name;
