@@ -156,17 +156,23 @@ int walked_segment(const common::PyCurve& curve, int n, double y) {
   return n - 2;
 }
 
-// The same segment of a curve whose deflections rise. The guess is taken when
-// y lies above its lower end (or it is the first) and at or below its upper end
-// (or it is the last); else the upper ends y[1] .. y[n-1], above y for a first
-// run of them and no further, are halved.
+// The same segment of a curve whose deflections rise. A segment is the one
+// when y lies above its lower end (or it is the first) and at or below its
+// upper end (or it is the last). The guess is tried, then the segments on
+// either side of it (the deflection of the next station mostly lies on the
+// same segment or the next one); else the upper ends y[1] .. y[n-1], above y
+// for a first run of them and no further, are halved.
 int ascending_segment(const common::PyCurve& curve, int n, double y, int guess) {
+  const auto holds = [&](int k) {
+    const auto j = static_cast<std::size_t>(k);
+    return (k == 0 || !(y <= curve.y[j])) && (k == n - 2 || y <= curve.y[j + 1]);
+  };
   if (guess >= 0 && guess <= n - 2) {
-    const auto g = static_cast<std::size_t>(guess);
-    const bool above_lower_end = guess == 0 || !(y <= curve.y[g]);
-    const bool within_upper_end = guess == n - 2 || y <= curve.y[g + 1];
-    if (above_lower_end && within_upper_end) return guess;
+    if (holds(guess)) return guess;
+    if (guess + 1 <= n - 2 && holds(guess + 1)) return guess + 1;
+    if (guess >= 1 && holds(guess - 1)) return guess - 1;
   }
+
   const double* ends = curve.y.data() + 1;
   const double* end = ends + (n - 1);
   const double* first_at_or_above =
@@ -196,8 +202,13 @@ CurveValues curve_values(const common::PyCurve& curve, double y, bool ascending,
 
 void add_soil_resistance(std::span<const CurvePair> pairs, std::span<const common::PyCurve> curves,
                          const common::StationArray& w, int n, double h, common::StationArray& Qw,
-                         common::StationArray& Sw, common::StationArray& pz) {
-  for (const CurvePair& pair : pairs) {
+                         common::StationArray& Sw, common::StationArray& pz,
+                         std::span<int> first_segments) {
+  const bool remembered = first_segments.size() == 2 * pairs.size();
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const CurvePair& pair = pairs[k];
+    // The segments of the pair's first station in the solve before.
+    int* const first = remembered ? first_segments.data() + 2 * k : nullptr;
     const common::PyCurve& upper = curves[static_cast<std::size_t>(pair.upper)];
     const common::PyCurve& lower = curves[static_cast<std::size_t>(pair.lower)];
     const int a = pair.a;
@@ -206,7 +217,10 @@ void add_soil_resistance(std::span<const CurvePair> pairs, std::span<const commo
       // One station: a curve standing alone acts there with its full value; a
       // chain of two curves at one station spans nothing.
       if (pair.upper == pair.lower && a >= 0 && a <= n) {
-        add_values(curve_values(upper, w[a], pair.upper_ascending), 1.0, h, a, Qw, Sw, pz);
+        int segment = first ? first[0] : -1;
+        add_values(curve_values(upper, w[a], pair.upper_ascending, segment), 1.0, h, a, Qw, Sw,
+                   pz);
+        if (first) first[0] = segment;
       }
       continue;
     }
@@ -214,13 +228,13 @@ void add_soil_resistance(std::span<const CurvePair> pairs, std::span<const commo
     // acts; its end stations carry half their value, as at a joint of two spans,
     // and the weights keep the span's own ends.
     if (a >= n || b <= 0) continue;
-    const int first = std::max(a, 0);
+    const int first_station = std::max(a, 0);
     const int last = std::min(b, n);
     const double span = static_cast<double>(b - a);
     // Neighbouring stations deflect alike: the segment of the station before is
-    // tried first.
-    int upper_segment = -1;
-    int lower_segment = -1;
+    // tried first, and at the first station the one it had in the solve before.
+    int upper_segment = first ? first[0] : -1;
+    int lower_segment = first ? first[1] : -1;
     const auto interpolated = [&](int i) {
       const double t = (i - a) / span;
       const CurveValues u = curve_values(upper, w[i], pair.upper_ascending, upper_segment);
@@ -230,14 +244,18 @@ void add_soil_resistance(std::span<const CurvePair> pairs, std::span<const commo
                          u.resistance + (v.resistance - u.resistance) * t};
     };
     // The end values are kept from the walk over the span rather than found again.
-    CurveValues at_first, at_last;
-    for (int i = first; i <= last; ++i) {
-      const CurveValues v = interpolated(i);
-      add_values(v, 1.0, h, i, Qw, Sw, pz);
-      if (i == first) at_first = v;
-      if (i == last) at_last = v;
+    const CurveValues at_first = interpolated(first_station);
+    add_values(at_first, 1.0, h, first_station, Qw, Sw, pz);
+    if (first) {
+      first[0] = upper_segment;
+      first[1] = lower_segment;
     }
-    add_values(at_first, -0.5, h, first, Qw, Sw, pz);
+    CurveValues at_last = at_first;
+    for (int i = first_station + 1; i <= last; ++i) {
+      at_last = interpolated(i);
+      add_values(at_last, 1.0, h, i, Qw, Sw, pz);
+    }
+    add_values(at_first, -0.5, h, first_station, Qw, Sw, pz);
     add_values(at_last, -0.5, h, last, Qw, Sw, pz);
   }
 }
@@ -264,6 +282,7 @@ IterationOutcome iterate(const IterationInput& input, DifferenceSolver& solver,
   Sw.reset(n);
   const auto size = static_cast<std::size_t>(n) + 1;
   std::vector<double> w1(size, 0.0), w2(size, 0.0), w3(size, 0.0);
+  std::vector<int> first_segments(2 * pairs.size(), -1);
 
   const int limit = maxit <= 0 ? 1 : maxit;
   int it = 1;

@@ -123,9 +123,13 @@ CurveValues curve_values(const common::PyCurve& curve, double y, bool ascending,
 bool deflections_ascend(const common::PyCurve& curve);
 
 // Adds the soil springs, loads and reactions of the curve pairs to the working
-// arrays for the deflections `w`, stations 0 .. n.
+// arrays for the deflections `w`, stations 0 .. n. `first_segments`, two per
+// pair (from -1), keeps the segments of each pair's first station from one
+// solve to the next, where the deflections have changed little: they are
+// tried first.
 void add_soil_resistance(std::span<const CurvePair> pairs, std::span<const common::PyCurve> curves,
                          const common::StationArray& w, int n, double h, common::StationArray& Qw,
-                         common::StationArray& Sw, common::StationArray& pz);
+                         common::StationArray& Sw, common::StationArray& pz,
+                         std::span<int> first_segments = {});
 
 }  // namespace lumbor::solver

@@ -226,6 +226,43 @@ TEST(CurveSpread, CurveIsReadAtTheDeflectionOfItsStation) {
   EXPECT_DOUBLE_EQ(pz[5], -50.0);
 }
 
+// The segments of each pair's first station, kept from one solve for the
+// next, are only tried first: the springs, loads and reactions are those
+// found afresh, whether the deflections stay on the same segments, move to
+// the next one or jump far along the curves.
+TEST(CurveSpread, SegmentsKeptFromTheSolveBeforeChangeNothing) {
+  // A chain over stations 2 .. 6 and 6 .. 9 and a curve standing alone at 1,
+  // of five points each.
+  const std::vector<PyCurve> curves{
+      make_curve(1, 0, {-2, -1, 0, 1, 2}, {30, 12, 0, -12, -30}),
+      make_curve(2, 1, {-2, -1, 0, 1, 2}, {40, 15, 0, -15, -40}),
+      make_curve(6, 1, {-3, -1, 0, 1, 3}, {50, 20, 0, -20, -50}),
+      make_curve(9, 0, {-2, -0.5, 0, 0.5, 2}, {60, 25, 0, -25, -60})};
+  const std::vector<CurvePair> pairs = pair_curves(curves);
+  auto deflections = [](double top, double step) {
+    common::StationArray w;
+    w.reset(kSpreadN);
+    for (int s = 0; s <= kSpreadN; ++s) w[s] = top + step * s;
+    return w;
+  };
+  const common::StationArray solves[] = {deflections(0.1, 0.05), deflections(-0.2, 0.3),
+                                         deflections(-2.5, 0.5), deflections(1.9, -0.4),
+                                         deflections(0.1, 0.05)};
+  std::vector<int> kept(2 * pairs.size(), -1);
+  for (const common::StationArray& w : solves) {
+    common::StationArray Qw, Sw, pz, Qf, Sf, pf;
+    for (common::StationArray* a : {&Qw, &Sw, &pz, &Qf, &Sf, &pf}) a->reset(kSpreadN);
+    add_soil_resistance(pairs, curves, w, kSpreadN, kSpreadH, Qw, Sw, pz, kept);
+    add_soil_resistance(pairs, curves, w, kSpreadN, kSpreadH, Qf, Sf, pf);
+    for (int s = -1; s <= kSpreadN + 1; ++s) {
+      SCOPED_TRACE("station " + std::to_string(s) + ", w at the top " + std::to_string(w[0]));
+      EXPECT_EQ(Qw[s], Qf[s]);
+      EXPECT_EQ(Sw[s], Sf[s]);
+      EXPECT_EQ(pz[s], pf[s]);
+    }
+  }
+}
+
 TEST(CurveSpread, StationsOutOfOrderInAPairStopTheRun) {
   const std::vector<PyCurve> curves{flat(6, 1, 10), flat(4, 0, 10)};
   try {
