@@ -65,15 +65,19 @@ constexpr std::size_t kFileBuffer = std::size_t{1} << 16;
 constexpr const char* kPyCurveFile = "pycurves.tmp";
 constexpr const char* kEarthPressureFile = "pressure.tmp";
 
-// The buffers of the files a run writes, mapped with their pages in place:
-// one system call rather than a page fault for every 4 KiB a file fills.
+// The buffers of the files a run writes, mapped with the pages of the first
+// `filled` bytes in place: one system call rather than a page fault for every
+// 4 KiB the report and the plot data fill. The iteration log mostly fills a
+// page or two of its buffer, which take their page faults as it does.
 class FileBuffers {
  public:
-  explicit FileBuffers(std::size_t size) : size_(size) {
-    void* mapped = ::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+  FileBuffers(std::size_t size, std::size_t filled) : size_(size) {
+    void* mapped =
+        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped != MAP_FAILED) {
       data_ = static_cast<char*>(mapped);
+      // A kernel without the call faults the pages in as they fill.
+      (void)::madvise(mapped, filled, MADV_POPULATE_WRITE);
     } else {
       fallback_ = std::make_unique_for_overwrite<char[]>(size);
       data_ = fallback_.get();
@@ -117,7 +121,7 @@ engine::RunOutcome not_started(std::string reason, std::ostream& err) {
 // report headers show the names as given.
 engine::RunOutcome run_on_files(const RunFiles& files, std::ostream& err) {
   // Declared before the streams, so that it outlives their last flush.
-  const FileBuffers buffers(3 * kFileBuffer);
+  const FileBuffers buffers(3 * kFileBuffer, 2 * kFileBuffer);
   std::ifstream input;
   std::ofstream report, plot, log;
   // The engine's reader takes the input in large blocks of its own.
