@@ -185,6 +185,28 @@ TEST(UserCurves, EchoRowsByContinuation) {
   EXPECT_EQ(o.next, 999);
 }
 
+// Points written in the scientific form are echoed in the plot data from
+// their decimals: the shortest form of each value, the zeros that end the
+// digits dropped; a point times a multiplier other than one, and a decimal of
+// sixteen digits, from the value.
+TEST(UserCurves, PlotLinesOfPointsInTheScientificForm) {
+  const std::string text =
+      "4 3 1.0 1.0\n"
+      "-1.500000000e+00 4.500000000e+01\n"
+      "7.500000000e-04 -8.289070872E+00\n"
+      "1.234567890123456e+05 2.5D-06\n"
+      "8 2 2.0 1.0\n"
+      "1.250000000e-01 3.000000000e+00\n"
+      "2.0e0 -4.5e+01\n"
+      "999\n" + std::string(64, ' ') + "\n";
+  const Outcome o = read(text, control_with(1, 2, 0));
+  EXPECT_EQ(o.plot,
+            " 1 2\n"
+            " 4 3\n -1.5 45\n 0.00075 -8.289070872\n 123456.7890123456 2.5E-06\n"
+            " 8 2\n 0.125 6\n 2 -90\n");
+  EXPECT_EQ(o.next, 999);
+}
+
 TEST(UserCurves, PlotLinesAndStoredTable) {
   const Outcome o = read(kThreeCurves, control_with(1, 3, 0));
   // IUNIT and the count; per curve its station and points, then y and p
