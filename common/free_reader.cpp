@@ -697,7 +697,19 @@ std::string FreeReader::read_title(std::size_t columns) {
     if ((c >= 0 && c < ' ') || c == 0x7f) c = ' ';
   }
   line.resize(columns, ' ');
+  if (trace_ != nullptr) [[unlikely]] {
+    trace_->reads.push_back({line_number_, line_number_, true, {line}});
+  }
   return line;
+}
+
+void FreeReader::trace_read(int first_line, std::initializer_list<Field> fields) {
+  TracedRead read{first_line, line_number_, false, {}};
+  read.values.reserve(fields.size());
+  for (const Field& field : fields) {
+    std::visit([&](auto* target) { read.values.emplace_back(*target); }, field);
+  }
+  trace_->reads.push_back(std::move(read));
 }
 
 bool FreeReader::take_plain(const char*& cursor, const char* end, int& out) {
@@ -732,6 +744,14 @@ bool FreeReader::take_plain_reals(const char*& cursor, const char* end, double* 
 
 void FreeReader::read_as_written(double& first, double& second, WrittenDecimal& first_written,
                                  WrittenDecimal& second_written) {
+  const int first_line = line_number_ + 1;
+  read_as_written_untraced(first, second, first_written, second_written);
+  if (trace_ != nullptr) [[unlikely]] trace_read(first_line, {Field(&first), Field(&second)});
+}
+
+void FreeReader::read_as_written_untraced(double& first, double& second,
+                                          WrittenDecimal& first_written,
+                                          WrittenDecimal& second_written) {
   if (next_ < whole_lines_end_) {
     const char* cursor = buffer_.get() + next_;
     const char* const end = buffer_.get() + whole_lines_end_;
@@ -780,6 +800,12 @@ bool FreeReader::take_plain_fields(const char*& cursor, const char* end,
 }
 
 void FreeReader::read_fields(std::initializer_list<Field> fields) {
+  const int first_line = line_number_ + 1;
+  read_fields_untraced(fields);
+  if (trace_ != nullptr) [[unlikely]] trace_read(first_line, fields);
+}
+
+void FreeReader::read_fields_untraced(std::initializer_list<Field> fields) {
   if (next_ < whole_lines_end_) {
     const char* cursor = buffer_.get() + next_;
     if (take_plain_fields(cursor, buffer_.get() + whole_lines_end_, fields) &&

@@ -18,6 +18,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "common/read_trace.h"
 #include "common/written_decimal.h"
 
 namespace lumbor::common {
@@ -43,22 +44,15 @@ class FreeReader {
   // ending where its values do.
   template <class... Fields>
   void read(Fields&... fields) {
-    if constexpr (sizeof...(Fields) > 0 && (kNumberField<Fields> && ...)) {
-      if (next_ < whole_lines_end_) {
-        const char* cursor = buffer_.get() + next_;
-        const char* const end = buffer_.get() + whole_lines_end_;
-        if (take_plain_numbers(cursor, end, fields...) && end_line_at(cursor)) return;
-      }
-      take_line();
-      const char* cursor = line_.data();
-      const char* const end = cursor + line_.size();
-      if (take_plain_numbers(cursor, end, fields...)) return;
-      read_by_rules({Field(&fields)...});
-    } else {
-      read_fields({Field(&fields)...});
-    }
+    const int first_line = line_number_ + 1;
+    read_untraced(fields...);
+    if (trace_ != nullptr) [[unlikely]] trace_read(first_line, {Field(&fields)...});
   }
   void read_fields(std::initializer_list<Field> fields);
+
+  // Hands every later read operation's fields and lines to `trace` (none when
+  // null). The trace must outlive the reads.
+  void trace_into(ReadTrace* trace) { trace_ = trace; }
 
   // A read of two reals, as read(first, second), that also keeps the decimal
   // each is written as where the reader's quickest path takes it (a line of
@@ -71,6 +65,29 @@ class FreeReader {
   int line_number() const { return line_number_; }
 
  private:
+  template <class... Fields>
+  void read_untraced(Fields&... fields) {
+    if constexpr (sizeof...(Fields) > 0 && (kNumberField<Fields> && ...)) {
+      if (next_ < whole_lines_end_) {
+        const char* cursor = buffer_.get() + next_;
+        const char* const end = buffer_.get() + whole_lines_end_;
+        if (take_plain_numbers(cursor, end, fields...) && end_line_at(cursor)) return;
+      }
+      take_line();
+      const char* cursor = line_.data();
+      const char* const end = cursor + line_.size();
+      if (take_plain_numbers(cursor, end, fields...)) return;
+      read_by_rules({Field(&fields)...});
+    } else {
+      read_fields_untraced({Field(&fields)...});
+    }
+  }
+  void read_fields_untraced(std::initializer_list<Field> fields);
+  void read_as_written_untraced(double& first, double& second, WrittenDecimal& first_written,
+                                WrittenDecimal& second_written);
+  // Adds the fields of the read operation that began on `first_line` to the trace.
+  void trace_read(int first_line, std::initializer_list<Field> fields);
+
   // Walks the values of one read operation, line by line (free_reader.cpp).
   class Scanner;
 
@@ -153,6 +170,7 @@ class FreeReader {
   // The delimited text being taken from the lines, kept with its room.
   std::string text_;
   int line_number_ = 0;
+  ReadTrace* trace_ = nullptr;
 };
 
 }  // namespace lumbor::common

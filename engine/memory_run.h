@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/read_trace.h"
 #include "engine/analysis_instant.h"
 #include "engine/guarded_run.h"
 
@@ -18,6 +19,8 @@ struct MemoryRunRequest {
   std::string log_name = "INPUT.log";
   bool keep_report = false, keep_plot = false, keep_log = false;  // texts handed back on request
   AnalysisInstant instant = AnalysisInstant::local_clock();
+  // When set, receives every read operation of the input text (fields and lines).
+  common::ReadTrace* trace = nullptr;
 };
 
 struct MemoryRunResult {

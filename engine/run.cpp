@@ -91,12 +91,14 @@ bool Run::open_files() {
     }
   }
   reader_.emplace(input_file_);
+  reader_->trace_into(input_trace_);
   return true;
 }
 
 int Run::execute() {
   if (working_files_ != nullptr) {
     reader_.emplace(*input_);
+    reader_->trace_into(input_trace_);
   } else if (!open_files()) {
     return LUMBOR_NOT_RUN;
   }

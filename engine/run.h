@@ -73,6 +73,9 @@ class Run {
   // The results as data, one record per problem begun.
   const RunRecord& record() const { return record_; }
   RunRecord take_record() { return std::move(record_); }
+  // Every read operation of the input data file goes to `trace` as well (none
+  // when null); set before execute().
+  void trace_input_into(common::ReadTrace* trace) { input_trace_ = trace; }
 
  protected:
   // One problem, from its title to its end-of-problem code.
@@ -108,6 +111,7 @@ class Run {
   std::ostream* plot_out_ = &plot_file_;
   std::ostream* log_out_ = &log_file_;
   std::optional<common::FreeReader> reader_;
+  common::ReadTrace* input_trace_ = nullptr;
   common::ReportWriter report_{*report_out_};
   common::ReportWriter log_{*log_out_};
 

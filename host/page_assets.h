@@ -17,6 +17,9 @@ extern const unsigned char page_script[];
 extern const std::size_t page_script_size;
 extern const unsigned char page_style[];
 extern const std::size_t page_style_size;
+// The description of the input data file (input/grammar.json).
+extern const unsigned char input_grammar[];
+extern const std::size_t input_grammar_size;
 
 inline std::string_view text(const unsigned char* bytes, std::size_t size) {
   return {reinterpret_cast<const char*>(bytes), size};
