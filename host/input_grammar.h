@@ -34,7 +34,7 @@ struct GrammarRecord {
 
 // One read operation of an input file, named by the description.
 struct NamedRead {
-  const GrammarRecord* record = nullptr;
+  const GrammarRecord* record = nullptr;  // in the InputGrammar that walked: keep it alive
   std::string place;  // where it stands: "problem 1, cross section 2, head"
   int problem = 1;
   common::TracedRead read;
