@@ -262,6 +262,8 @@ class Walker {
   void one(const json& item) {
     if (item.contains("read")) {
       read(item, "");
+    } else if (item.contains("table")) {
+      table(item);
     } else if (item.contains("end_run_when")) {
       if (Condition(item["end_run_when"].get<std::string>(), fields_).holds()) {
         walk_.ended_by_count = true;
@@ -273,8 +275,6 @@ class Walker {
       } else if (item.contains("else")) {
         items(item["else"]);
       }
-    } else if (item.contains("table")) {
-      table(item);
     } else if (item.contains("for_each")) {
       const std::string name = item["for_each"].get<std::string>();
       const int n = rows_[name];
@@ -293,6 +293,11 @@ class Walker {
     const std::string name = item["table"].get<std::string>();
     const std::string row_label = item["row_label"].get<std::string>();
     if (item.contains("count_record")) one(item["count_record"]);
+    if (item.contains("end_run_when") &&
+        Condition(item["end_run_when"].get<std::string>(), fields_).holds()) {
+      walk_.ended_by_count = true;
+      throw EndOfWalk{};
+    }
     const std::string count = item["count"].get<std::string>();
     const long long asked = fields_.contains(count) ? fields_[count] : 0;
     const int n = static_cast<int>(std::max(asked, 0LL));

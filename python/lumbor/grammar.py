@@ -141,7 +141,7 @@ def reading_order(doc: dict | None = None) -> str:
         for item in items:
             if "read" in item:
                 out.append(f"{pad}- {name(item)}")
-            elif "end_run_when" in item:
+            elif "table" not in item and "end_run_when" in item:
                 out.append(f"{pad}- when `{item['end_run_when']}`: the run ends here")
             elif "when" in item:
                 out.append(f"{pad}- when `{item['when']}`:")
@@ -149,6 +149,8 @@ def reading_order(doc: dict | None = None) -> str:
             elif "table" in item:
                 if "count_record" in item:
                     out.append(f"{pad}- {name(item['count_record'])}")
+                if "end_run_when" in item:
+                    out.append(f"{pad}- when `{item['end_run_when']}`: the run ends here")
                 head = f"{pad}- `{item['count']}` {item['label']}"
                 if "header" in item:
                     head += f", after a {name(item['header'])} when `{item['count']}` is above 0"
