@@ -46,6 +46,8 @@ import operator
 import os
 import re
 
+from lumbor import grammar as _grammar
+
 __all__ = ["RecordError", "InputFile", "Problem", "Group", "Table", "Record", "parse", "read"]
 
 _INT_MIN = -(2**31)
@@ -106,72 +108,24 @@ def _seq(prefix: str, first: int, last: int, t: str) -> str:
     return " ".join(f"{t}:{prefix}{k}" for k in range(first, last + 1))
 
 
-_CONTROL1 = _Kind(
-    "control record 1",
-    "i:IUNIT i:NSDS i:NWSEC i:NCSEC i:NPYMOD i:KEP i:KPYOP i:NPYU i:NSTAGE i:NNLEI i:NTIE i:KHINGE",
-    {"IUNIT": 1},
-)
-_CONTROL2 = _Kind(
-    "control record 2",
-    "i:NINC r:HINC r:DEFMAX r:DEFTOL r:XEXC r:WSTRIP r:HWALL i:MAXIT i:UNUSED9 i:UNUSED10",
-)
-_SPECIFIED_POINT = _Kind("specified deflection", "i:KASE i:ISTA r:DEFL r:SLOPE")
-_WALL_SECTION = _Kind("wall section", "r:XTOP r:XBOT i:ISEC")
-_SECTION_HEAD = _Kind("head", "i:HEAD1 i:HEAD2 i:KSHAPE i:KNONL")
-_SECTION_NAME = _Kind("name", "t:SECNAME")
-_DIMENSIONS = _Kind("dimensions", _seq("D", 1, 8, "r"))
-_PROPERTIES_TOP = _Kind("properties", _seq("P", 1, 10, "r") + " r:SECX i:KTAPER")
-_PROPERTIES_BOTTOM = _Kind("bottom properties", _seq("P", 1, 10, "r") + " r:SECX")
-_CATALOGUE = _Kind("catalogue options", "i:KCAT i:KCAT2 r:THICK i:KCAT3 i:KCAT4")
-_CATALOGUE_NAME = _Kind("catalogue name", "t:CATNAME")
-_N1 = _Kind("N1", "r:D1 r:SECX r:P2 r:P3 r:P4 r:P6 r:P7 r:P8 r:P9")
-_N2 = _Kind("N2", "i:KNLTYPE " + _seq("R", 1, 10, "r"))
-_N3 = _Kind("N3", _seq("R", 11, 16, "r") + " " + _seq("K", 2, 5, "i"))
-_N4 = _Kind("N4", "t:STEELNAME")
-_N5 = _Kind("N5", _seq("K", 6, 10, "i") + " " + _seq("R", 17, 21, "r") + " i:K11")
-_N6 = _Kind("N6", _seq("K", 12, 17, "i") + " " + _seq("R", 22, 25, "r"))
-_PLACED = _Kind("placed item", "r:DIAM r:AREA r:COORDY r:COORDZ r:UNUSED")
-_N8 = _Kind("N8", _seq("K", 18, 22, "i") + " " + _seq("R", 26, 30, "r") + " r:R37 r:R38")
-_N10 = _Kind("N10", "i:K23 i:K24 i:K25 r:R31 r:R32")
-_SINGLE_REAL = _Kind("value", "r:VALUE")
-_N12 = _Kind("N12", _seq("K", 26, 32, "i") + " " + _seq("R", 33, 36, "r"))
-_N13 = _Kind("N13", _seq("K", 33, 36, "i") + " r:R39 r:R40")
-_EI_SETS_HEADER = _Kind("header of the user-defined bending-stiffness sets", "i:UNUSED")
-_SET_THRUST = _Kind("thrust", "r:THRUST")
-_SET_POINT_COUNT = _Kind("point count", "i:UNUSED i:NPTS")
-_CURVATURE_POINT = _Kind("moment-curvature point", "r:BMOM r:CURV")
-_LEVEL_COUNT = _Kind("thrust-level count", "i:UNUSED i:NTH")
-_LEVEL = _Kind("thrust level", "r:THRUST r:UNUSED")
-_LEVEL_POINT_COUNT = _Kind("point count", "i:UNUSED i:NPT")
-_LOAD_COUNT = _Kind("load count", "i:NLOAD")
-_LOAD = _Kind("load row", "i:KONT i:IFROM i:ITO r:Q r:T r:P", {"KONT": 1})
-_RESTRAINT_COUNT = _Kind("restraint count", "i:NREST")
-_RESTRAINT = _Kind("restraint row", "i:IFROM i:ITO i:KONT r:S r:R", {"KONT": 1})
-_TIE_BACK = _Kind("tie back", "r:XTB r:ATB r:ETB r:LTB r:ANGTB r:STB r:PTB")
-_MODIFICATION_FLAG = _Kind("p-y modification flag", "i:KPYMOD")
-_MODIFICATION = _Kind("p-y modification factor", "r:XMOD r:PMOD r:YMOD", {"PMOD": 1.0, "YMOD": 1.0})
-_PRESSURE_COUNT = _Kind("specified earth pressure count", "i:NSAP")
-_PRESSURE = _Kind("specified earth pressure row", "r:DEPTH r:PRESSURE")
-_WALL_AND_WATER = _Kind(
-    "wall and water record",
-    "r:HFREE r:WA r:WP r:DWTB r:DWTE r:AMOD i:IWATER r:SLOPEB r:SLOPEE",
-)
-_SURCHARGE = _Kind("surcharge record", "r:QUNIF r:SX r:SP r:SL r:SS r:SB")
-_SURCHARGE_COUNT = _Kind("surcharge count", "i:NSUR")
-_SURCHARGE_ROW = _Kind("surcharge row", "i:STYPE r:SQ r:SXR r:SBR r:SZ r:SFAC")
-_LAYER_COUNT = _Kind("layer count", "i:NLAY i:KSTAT r:NCYC")
-_LAYER_ID = _Kind("identification", "i:LTYPE r:XLAY")
-_LAYER_VALUES = _Kind("values", "r:GAMMA r:STRENGTH r:PHI r:E50 r:KPY r:SIXTH")
-_CURVE_HEADER = _Kind(
-    "p-y curve header", "i:IPYSTA i:NPYPT r:PMULT r:YMULT", {"PMULT": 1.0, "YMULT": 1.0}
-)
-_CURVE_POINT = _Kind("p-y curve point", "r:YPT r:PPT")
-_END = _Kind("end-of-problem record", "i:KEND")
-_TITLE = _Kind("title record", "t:TITLE")
+_LETTERS = {"integer": "i", "real": "r", "text": "t"}
 
-_KINDS = {k: v for k, v in list(globals().items()) if isinstance(v, _Kind)}
-for _k, _v in _KINDS.items():
-    _v.key = _k
+
+def _kinds_of(doc: dict) -> dict:
+    """The record kinds of the input description, by its record keys."""
+    kinds = {}
+    for key, record in doc["records"].items():
+        layout = " ".join(f"{_LETTERS[f['type']]}:{f['name']}" for f in record["fields"])
+        defaults = {f["name"]: f["initial"] for f in record["fields"] if "initial" in f}
+        kind = _Kind(record["label"], layout, defaults)
+        kind.key = key
+        kinds[key] = kind
+    return kinds
+
+
+_GRAMMAR = _grammar.load()
+_KINDS = _kinds_of(_GRAMMAR)
+_TITLE = _KINDS["TITLE"]
 
 
 # ---- values ---------------------------------------------------------------------
@@ -791,8 +745,8 @@ class InputFile:
 def _run_ends(p: Problem) -> bool:
     """Whether the end-of-problem code of `p` ends the run (0, or the stage
     count of the problem); 9 and any other value mean that a problem follows."""
-    kend = p.end.KEND
-    return kend == 0 or kend == p.control1.NSTAGE
+    values = {"KEND": p.end.KEND, "NSTAGE": p.control1.NSTAGE}
+    return not _grammar.condition_holds(_GRAMMAR["run"]["next_problem_when"], values)
 
 
 # ---- reading and writing through one walk ---------------------------------------------
@@ -1186,201 +1140,118 @@ class _Writer:
                 self.check_all_read(part)
 
 
+class _FieldValues:
+    """The integer values of the fields read so far in a problem, by name,
+    for the counts and conditions of the input description."""
+
+    def __init__(self):
+        self.holders: dict[str, Record] = {}
+
+    def note(self, record: Record):
+        for name in record._kind.fields:
+            self.holders[name] = record
+
+    def get(self, name: str, default=0):
+        r = self.holders.get(name)
+        if r is None:
+            return default
+        v = r[name]
+        return v if isinstance(v, int) and not isinstance(v, bool) else default
+
+
+class _Walk:
+    """One problem's records in the order the input description gives them;
+    `io` reads them from the file or writes them from the problem."""
+
+    def __init__(self, io, p: Problem):
+        self.io = io
+        self.p = p
+        self.values = _FieldValues()
+        self.carried: dict[str, Record] = {}
+
+    def holds(self, condition: str) -> bool:
+        return _grammar.condition_holds(condition, self.values)
+
+    def items(self, group: Group, items, why: str, in_row: bool):
+        for item in items:
+            self.one(group, item, why, in_row)
+
+    def one(self, group: Group, item: dict, why: str, in_row: bool):
+        if "read" in item:
+            self.read(group, item, why, in_row)
+        elif "table" in item:
+            self.table(group, item, why, in_row)
+        elif "end_run_when" in item:
+            if self.holds(item["end_run_when"]):
+                raise _RunEnds
+        elif "when" in item:
+            if self.holds(item["when"]):
+                self.items(group, item["then"], item.get("why", why), in_row)
+            elif "else" in item:
+                self.items(group, item["else"], why, in_row)
+        elif "for_each" in item:
+            rows = group._parts.get(item["for_each"])
+            for row in (rows._rows if isinstance(rows, Table) else []):
+                self.items(row, item["rows"], why, True)
+
+    def label(self, group: Group, text: str, in_row: bool) -> str:
+        return f"{text} of {group._label}" if in_row else text
+
+    def read(self, group: Group, item: dict, why: str, in_row: bool) -> Record:
+        kind = _KINDS[item["read"]]
+        if kind is _TITLE:
+            r = self.io.title(group, item["as"], group._label)
+        else:
+            label = self.label(group, item.get("label", kind.name), in_row)
+            kept = self.carried.get(kind.key) if item.get("carried") else None
+            r = self.io.record(group, item["as"], kind, label, kept._values if kept else None,
+                               why=why)
+            if item.get("carried"):
+                self.carried[kind.key] = r
+        self.values.note(r)
+        return r
+
+    def table(self, group: Group, item: dict, why: str, in_row: bool):
+        io = self.io
+        label = self.label(group, item["label"], in_row)
+        row_label = item["row_label"]
+        rows = item["rows"]
+        single = len(rows) == 1 and "read" in rows[0]
+        row_kind = _KINDS[rows[0]["read"]] if single else None
+        row_group = None if single else row_label
+        header_kind = _KINDS[item["header"]["read"]] if "header" in item else None
+        if "count_record" in item:
+            t = io.table(group, item["table"], label, row_label,
+                         own_count=_KINDS[item["count_record"]["read"]], row_kind=row_kind,
+                         row_group=row_group, header_kind=header_kind, why=why)
+            self.values.note(t._count_record)
+            if "end_run_when" in item and self.holds(item["end_run_when"]):
+                raise _RunEnds
+        else:
+            holder = self.values.holders.get(item["count"])
+            t = io.table(group, item["table"], label, row_label,
+                         count=(holder, item["count"]), row_kind=row_kind, row_group=row_group,
+                         header_kind=header_kind, why=why)
+        n = io.count(t)
+        if n > 0 and header_kind is not None:
+            self.values.note(io.header(t, header_kind.name))
+        carried = None
+        for i in range(n):
+            name = self.label(group, f"{row_label} {i + 1}", in_row)
+            if single:
+                kept = carried._values if (carried is not None and item.get("carried")) else None
+                carried = io.row_record(t, i, name, kept)
+                self.values.note(carried)
+            else:
+                g = io.row_group(t, i, name)
+                self.items(g, rows, why, True)
+        io.done(t)
+
+
 def _walk_problem(io, p: Problem):
-    """The records of one problem in the order the engine reads them; `io`
-    reads them from the file or writes them from the problem."""
-    label = p._label
-    io.title(p, "title", label)
-    c1 = io.record(p, "control1", _CONTROL1, "control record 1")
-    c2 = io.record(p, "control2", _CONTROL2, "control record 2")
-    if c2.MAXIT < 0:
-        raise _RunEnds
-    if c1.NSDS < 0:
-        raise _RunEnds
-    t = io.table(p, "specified_deflections", "specified deflections", "specified deflection",
-                 count=(c1, "NSDS"), row_kind=_SPECIFIED_POINT)
-    for i in range(io.count(t)):
-        io.row_record(t, i, f"specified deflection {i + 1}")
-    io.done(t)
-    if c1.NWSEC < 0:
-        raise _RunEnds
-    if c1.NWSEC > 0:
-        _walk_wall(io, p, c1)
-        _walk_supports(io, p, c1)
-        _walk_soil(io, p, c1)
-    _walk_curves(io, p, c1)
-    io.record(p, "end", _END, "end-of-problem record")
-
-
-def _walk_wall(io, p: Problem, c1: Record):
-    t = io.table(p, "wall_sections", "wall sections", "wall section", count=(c1, "NWSEC"),
-                 row_kind=_WALL_SECTION, why="NWSEC is above 0")
-    for i in range(io.count(t)):
-        io.row_record(t, i, f"wall section {i + 1}")
-    io.done(t)
-
-    sections = io.table(p, "cross_sections", "cross sections", "cross section",
-                        count=(c1, "NCSEC"), row_group="cross section", why="NWSEC is above 0")
-    for j in range(io.count(sections)):
-        cs = io.row_group(sections, j, f"cross section {j + 1}")
-        _walk_cross_section(io, cs, cs._label)
-    io.done(sections)
-
-    sets = io.table(p, "user_ei_sets", "user-defined bending-stiffness sets",
-                    "user-defined bending-stiffness set", count=(c1, "NNLEI"),
-                    row_group="user-defined bending-stiffness set", header_kind=_EI_SETS_HEADER,
-                    why="NWSEC is above 0")
-    n = io.count(sets)
-    if n > 0:
-        io.header(sets, "header of the user-defined bending-stiffness sets")
-    for i in range(n):
-        s = io.row_group(sets, i, f"user-defined bending-stiffness set {i + 1}")
-        io.record(s, "thrust", _SET_THRUST, f"thrust of {s._label}")
-        _walk_points(io, s, "points", _SET_POINT_COUNT, s._label)
-    io.done(sets)
-
-    # The moment-curvature tables of the sections follow, section by section.
-    for j, cs in enumerate(sections._rows):
-        levels = io.table(cs, "levels", f"thrust levels of {cs._label}", "thrust level",
-                          own_count=_LEVEL_COUNT, row_group="thrust level")
-        for t in range(io.count(levels)):
-            lv = io.row_group(levels, t, f"thrust level {t + 1} of {cs._label}")
-            io.record(lv, "level", _LEVEL, lv._label)
-            _walk_points(io, lv, "points", _LEVEL_POINT_COUNT, lv._label)
-        io.done(levels)
-
-
-def _walk_points(io, g: Group, name: str, count_kind: _Kind, owner: str):
-    t = io.table(g, name, f"moment-curvature points of {owner}", "moment-curvature point",
-                 own_count=count_kind, row_kind=_CURVATURE_POINT)
-    for k in range(io.count(t)):
-        io.row_record(t, k, f"point {k + 1} of {owner}")
-    io.done(t)
-
-
-def _walk_cross_section(io, cs: Group, name: str):
-    head = io.record(cs, "head", _SECTION_HEAD, f"head of {name}")
-    io.record(cs, "name", _SECTION_NAME, f"name of {name}")
-    if head.KNONL == 0:
-        io.record(cs, "dims_top", _DIMENSIONS, f"dimensions of {name}")
-        props = io.record(cs, "props_top", _PROPERTIES_TOP, f"properties of {name}")
-        if props.KTAPER > 0:
-            why = "KTAPER is above 0"
-            io.record(cs, "dims_bottom", _DIMENSIONS, f"bottom dimensions of {name}", why=why)
-            io.record(cs, "props_bottom", _PROPERTIES_BOTTOM, f"bottom properties of {name}",
-                      why=why)
-        io.record(cs, "catalogue", _CATALOGUE, f"catalogue options of {name}")
-        io.record(cs, "catalogue_name", _CATALOGUE_NAME, f"catalogue name of {name}")
-        return
-    why = "KNONL is not 0"
-    for part, kind in (("n1", _N1), ("n2", _N2), ("n3", _N3), ("n4", _N4)):
-        io.record(cs, part, kind, f"record {kind.name} of {name}", why=why)
-    n5 = io.record(cs, "n5", _N5, f"record N5 of {name}", why=why)
-    io.record(cs, "n6", _N6, f"record N6 of {name}", why=why)
-    _walk_values(io, cs, "bars", (n5, "K10"), _PLACED, f"reinforcing bars of {name}", "bar")
-    n8 = io.record(cs, "n8", _N8, f"record N8 of {name}", why=why)
-    _walk_values(io, cs, "strands", (n8, "K22"), _PLACED, f"strands of {name}", "strand")
-    n10 = io.record(cs, "n10", _N10, f"record N10 of {name}", why=why)
-    _walk_values(io, cs, "n11", (n10, "K23"), _SINGLE_REAL, f"N11 records of {name}", "N11")
-    io.record(cs, "n12", _N12, f"record N12 of {name}", why=why)
-    n13 = io.record(cs, "n13", _N13, f"record N13 of {name}", why=why)
-    if n13.K35 > 0 and n13.K36 > 0:
-        _walk_values(io, cs, "n14", (n13, "K35"), _SINGLE_REAL, f"N14 records of {name}", "N14")
-
-
-def _walk_values(io, g: Group, name: str, count, kind: _Kind, label: str, row: str):
-    t = io.table(g, name, label, row, count=count, row_kind=kind)
-    for k in range(io.count(t)):
-        io.row_record(t, k, f"{row} {k + 1} of {g._label}")
-    io.done(t)
-
-
-def _carried_rows(io, t: Table, label: str):
-    """Rows that share one record variable in the engine: a field a row
-    leaves empty keeps the value of the row before."""
-    carried = None
-    for i in range(io.count(t)):
-        carried = io.row_record(t, i, f"{label} {i + 1}", carried._values if carried else None)
-    io.done(t)
-
-
-def _walk_supports(io, p: Problem, c1: Record):
-    loads = io.table(p, "loads", "loads", "load row", own_count=_LOAD_COUNT, row_kind=_LOAD)
-    if loads._count_record.NLOAD < 0:
-        raise _RunEnds
-    _carried_rows(io, loads, "load row")
-    restraints = io.table(p, "restraints", "restraints", "restraint row",
-                          own_count=_RESTRAINT_COUNT, row_kind=_RESTRAINT)
-    if restraints._count_record.NREST < 0 or c1.NTIE < 0:
-        raise _RunEnds
-    _carried_rows(io, restraints, "restraint row")
-    ties = io.table(p, "tie_backs", "tie backs", "tie back", count=(c1, "NTIE"),
-                    row_kind=_TIE_BACK)
-    _carried_rows(io, ties, "tie back")
-
-
-def _walk_soil(io, p: Problem, c1: Record):
-    mods = io.table(p, "modification_factors", "p-y modification factors",
-                    "p-y modification factor", count=(c1, "NPYMOD"), row_kind=_MODIFICATION,
-                    header_kind=_MODIFICATION_FLAG)
-    n = io.count(mods)
-    if n > 0:
-        io.header(mods, "p-y modification flag")
-    for i in range(n):
-        io.row_record(mods, i, f"p-y modification factor {i + 1}")
-    io.done(mods)
-
-    if c1.KEP == 1:
-        table = io.table(p, "specified_pressure", "specified earth pressure",
-                         "specified earth pressure row", own_count=_PRESSURE_COUNT,
-                         row_kind=_PRESSURE, why="KEP is 1")
-        if table._count_record.NSAP < 0:
-            raise _RunEnds
-        for i in range(io.count(table)):
-            io.row_record(table, i, f"specified earth pressure row {i + 1}")
-        io.done(table)
-
-    if c1.KEP >= 2 or c1.KPYOP == 2:
-        why = "KEP is 2 or more, or KPYOP is 2"
-        io.record(p, "wall_and_water", _WALL_AND_WATER, "wall and water record", why=why)
-        io.record(p, "surcharge", _SURCHARGE, "surcharge record", why=why)
-        rows = io.table(p, "surcharges", "surcharge rows", "surcharge row",
-                        own_count=_SURCHARGE_COUNT, row_kind=_SURCHARGE_ROW, why=why)
-        for i in range(io.count(rows)):
-            io.row_record(rows, i, f"surcharge row {i + 1}")
-        io.done(rows)
-        layers = io.table(p, "soil_layers", "soil layers", "soil layer", own_count=_LAYER_COUNT,
-                          row_group="soil layer", why=why)
-        for i in range(io.count(layers)):
-            g = io.row_group(layers, i, f"soil layer {i + 1}")
-            io.record(g, "identification", _LAYER_ID, f"identification of {g._label}")
-            io.record(g, "top", _LAYER_VALUES, f"top values of {g._label}")
-            io.record(g, "bottom", _LAYER_VALUES, f"bottom values of {g._label}")
-        io.done(layers)
-
-
-def _walk_curves(io, p: Problem, c1: Record):
-    """User p-y curves, read when the p-y option asks for them: alone (KPYOP
-    1 or less) or before the generated ones (KPYOP 2, unless the earth
-    pressure makes springs, KEP 4)."""
-    reads = c1.KPYOP <= 1 or (c1.KPYOP == 2 and c1.KEP != 4)
-    if not reads or c1.NPYU < 0:
-        return
-    curves = io.table(p, "py_curves", "user p-y curves", "user p-y curve", count=(c1, "NPYU"),
-                      row_group="user p-y curve", why="KPYOP and NPYU ask for user curves")
-    # The header values carry from curve to curve, the multipliers included.
-    carried = None
-    for i in range(io.count(curves)):
-        g = io.row_group(curves, i, f"user p-y curve {i + 1}")
-        header = io.record(g, "header", _CURVE_HEADER, f"header of {g._label}",
-                           carried._values if carried else None)
-        carried = header
-        points = io.table(g, "points", f"points of {g._label}", "p-y curve point",
-                          count=(header, "NPYPT"), row_kind=_CURVE_POINT)
-        for k in range(io.count(points)):
-            io.row_record(points, k, f"point {k + 1} of {g._label}")
-        io.done(points)
-    io.done(curves)
+    """The records of one problem in the order the engine reads them, as the
+    input description gives them."""
+    _Walk(io, p).items(p, _GRAMMAR["problem"], "", False)
 
 
 # ---- entry points -----------------------------------------------------------------------
