@@ -19,6 +19,7 @@
 #include "engine/run_control.h"
 #include "host/batch.h"
 #include "host/check_command.h"
+#include "host/new_command.h"
 #include "host/results_json.h"
 #include "host/results_page.h"
 #include "host/run_summary.h"
@@ -48,6 +49,8 @@ void usage(std::ostream& out) {
          "                                    analyse many input data files at once\n"
          "                                    (see lumbor batch --help)\n"
          "       lumbor check INPUT [--json]  show how INPUT is read, record by record\n"
+         "       lumbor new cantilever|tied|braced|staged [--si|--english] [-o FILE]\n"
+         "                                    write a starter input that runs as written\n"
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
@@ -332,6 +335,7 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
   // A batch; an input data file named "batch" is given as ./batch.
   if (args.front() == "batch") return run_batch({args.begin() + 1, args.end()}, out, err);
   if (args.front() == "check") return run_check({args.begin() + 1, args.end()}, out, err);
+  if (args.front() == "new") return run_new({args.begin() + 1, args.end()}, out, err);
   std::string input;
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
