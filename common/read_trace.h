@@ -11,9 +11,9 @@ namespace lumbor::common {
 
 struct TracedRead {
   using Value = std::variant<int, double, std::string>;
-  int first_line = 0;  // the line the read began on (1 for the first)
-  int last_line = 0;   // the last line it took
-  bool title = false;  // read by columns, not in free format
+  int first_line = 0;         // the line the read began on (1 for the first)
+  int last_line = 0;          // the last line it took
+  bool title = false;         // read by columns, not in free format
   std::vector<Value> values;  // every field of the read, in order, as the reader left it
 };
 

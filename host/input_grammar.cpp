@@ -72,8 +72,8 @@ class Condition {
     }
     const std::size_t start = at_;
     if (at_ < text_.size() && text_[at_] == '-') ++at_;
-    while (at_ < text_.size() && (std::isalnum(static_cast<unsigned char>(text_[at_])) ||
-                                  text_[at_] == '_')) {
+    while (at_ < text_.size() &&
+           (std::isalnum(static_cast<unsigned char>(text_[at_])) || text_[at_] == '_')) {
       ++at_;
     }
     const std::string_view word = text_.substr(start, at_ - start);
@@ -95,8 +95,8 @@ class Condition {
     while (at_ < text_.size() && text_[at_] == ' ') ++at_;
   }
   [[noreturn]] void fail(const char* what) const {
-    throw std::runtime_error("the condition \"" + std::string(text_) + "\" of the input grammar: " +
-                             what);
+    throw std::runtime_error("the condition \"" + std::string(text_) +
+                             "\" of the input grammar: " + what);
   }
 
   std::string_view text_;
@@ -129,8 +129,8 @@ class TextSource : public ReadSource {
   explicit TextSource(std::string_view text) : buffer_(text), in_(&buffer_), reader_(in_) {
     reader_.trace_into(&trace_);
   }
-  bool next(const GrammarRecord& record, const std::vector<Value>& start,
-            common::TracedRead& out, std::string& why) override {
+  bool next(const GrammarRecord& record, const std::vector<Value>& start, common::TracedRead& out,
+            std::string& why) override {
     try {
       if (record.key == "TITLE") {
         reader_.read_title(70);
@@ -160,23 +160,23 @@ class TextSource : public ReadSource {
       case 0:
         reader_.read_fields({});
         return;
-#define LUMBOR_FIELDS_CASE(N, ...) \
-  case N:                          \
+#define LUMBOR_FIELDS_CASE(N, ...)      \
+  case N:                               \
     reader_.read_fields({__VA_ARGS__}); \
     return;
-      LUMBOR_FIELDS_CASE(1, f[0])
-      LUMBOR_FIELDS_CASE(2, f[0], f[1])
-      LUMBOR_FIELDS_CASE(3, f[0], f[1], f[2])
-      LUMBOR_FIELDS_CASE(4, f[0], f[1], f[2], f[3])
-      LUMBOR_FIELDS_CASE(5, f[0], f[1], f[2], f[3], f[4])
-      LUMBOR_FIELDS_CASE(6, f[0], f[1], f[2], f[3], f[4], f[5])
-      LUMBOR_FIELDS_CASE(7, f[0], f[1], f[2], f[3], f[4], f[5], f[6])
-      LUMBOR_FIELDS_CASE(8, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7])
-      LUMBOR_FIELDS_CASE(9, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8])
-      LUMBOR_FIELDS_CASE(10, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9])
-      LUMBOR_FIELDS_CASE(11, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10])
-      LUMBOR_FIELDS_CASE(12, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10],
-                         f[11])
+        LUMBOR_FIELDS_CASE(1, f[0])
+        LUMBOR_FIELDS_CASE(2, f[0], f[1])
+        LUMBOR_FIELDS_CASE(3, f[0], f[1], f[2])
+        LUMBOR_FIELDS_CASE(4, f[0], f[1], f[2], f[3])
+        LUMBOR_FIELDS_CASE(5, f[0], f[1], f[2], f[3], f[4])
+        LUMBOR_FIELDS_CASE(6, f[0], f[1], f[2], f[3], f[4], f[5])
+        LUMBOR_FIELDS_CASE(7, f[0], f[1], f[2], f[3], f[4], f[5], f[6])
+        LUMBOR_FIELDS_CASE(8, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7])
+        LUMBOR_FIELDS_CASE(9, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8])
+        LUMBOR_FIELDS_CASE(10, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9])
+        LUMBOR_FIELDS_CASE(11, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10])
+        LUMBOR_FIELDS_CASE(12, f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8], f[9], f[10],
+                           f[11])
 #undef LUMBOR_FIELDS_CASE
       default:
         throw std::runtime_error("a record of the input grammar has " + std::to_string(f.size()) +
@@ -194,8 +194,8 @@ class TextSource : public ReadSource {
 class TraceSource : public ReadSource {
  public:
   explicit TraceSource(const common::ReadTrace& trace) : trace_(trace) {}
-  bool next(const GrammarRecord& record, const std::vector<Value>& start,
-            common::TracedRead& out, std::string& why) override {
+  bool next(const GrammarRecord& record, const std::vector<Value>& start, common::TracedRead& out,
+            std::string& why) override {
     if (at_ == trace_.reads.size()) return false;
     const common::TracedRead& read = trace_.reads[at_];
     bool fits = read.values.size() == start.size() && read.title == (record.key == "TITLE");
@@ -204,8 +204,8 @@ class TraceSource : public ReadSource {
     }
     if (!fits) {
       why = "the read at line " + std::to_string(read.first_line) + " holds " +
-            std::to_string(read.values.size()) + " values where the " + record.label +
-            " has " + std::to_string(start.size()) + " fields of other types";
+            std::to_string(read.values.size()) + " values where the " + record.label + " has " +
+            std::to_string(start.size()) + " fields of other types";
       return false;
     }
     out = read;
@@ -284,8 +284,10 @@ class Walker {
         place_.pop_back();
       }
     } else {
-      throw std::runtime_error("an item of the input grammar is neither a read, a condition, "
-                               "a table nor a for_each: " + item.dump());
+      throw std::runtime_error(
+          "an item of the input grammar is neither a read, a condition, "
+          "a table nor a for_each: " +
+          item.dump());
     }
   }
 
@@ -351,11 +353,12 @@ class Walker {
     }
     if (!carry_key.empty()) carried_[carry_key] = named.read.values;
     for (std::size_t i = 0; i < record->fields.size() && i < named.read.values.size(); ++i) {
-      if (const int* v = std::get_if<int>(&named.read.values[i])) fields_[record->fields[i].name] = *v;
+      if (const int* v = std::get_if<int>(&named.read.values[i]))
+        fields_[record->fields[i].name] = *v;
     }
     std::string place;
     for (const std::string& p : place_) place += p + ", ";
-    named.place = place + (!row.empty()            ? row
+    named.place = place + (!row.empty()             ? row
                            : item.contains("label") ? item["label"].get<std::string>()
                                                     : record->label);
     walk_.reads.push_back(std::move(named));

@@ -35,7 +35,7 @@ struct GrammarRecord {
 // One read operation of an input file, named by the description.
 struct NamedRead {
   const GrammarRecord* record = nullptr;  // in the InputGrammar that walked: keep it alive
-  std::string place;  // where it stands: "problem 1, cross section 2, head"
+  std::string place;                      // where it stands: "problem 1, cross section 2, head"
   int problem = 1;
   common::TracedRead read;
 };
@@ -44,7 +44,7 @@ struct NamedRead {
 struct GrammarWalk {
   std::vector<NamedRead> reads;
   int problems = 0;
-  std::vector<int> stages;  // NSTAGE of each problem
+  std::vector<int> stages;      // NSTAGE of each problem
   bool ended_by_count = false;  // a count or option that ends the run (a negative count)
   std::string error;            // the reader's message when the file could not be read
 };

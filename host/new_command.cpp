@@ -34,10 +34,8 @@ struct Units {
 // pressure and p-y curves generated; `excavation` is HFREE in the length unit,
 // `ties` the tie-back lines, `restraints` the restraint rows.
 std::vector<StarterLine> wall(const Units& u, const std::string& title, int KEP,
-                              const std::string& excavation,
-                              const std::vector<StarterLine>& ties,
-                              const std::vector<StarterLine>& restraints, int NSTAGE,
-                              int KEND) {
+                              const std::string& excavation, const std::vector<StarterLine>& ties,
+                              const std::vector<StarterLine>& restraints, int NSTAGE, int KEND) {
   std::vector<StarterLine> lines;
   lines.push_back({"TITLE", title, ""});
   lines.push_back({"CONTROL1",
@@ -51,8 +49,9 @@ std::vector<StarterLine> wall(const Units& u, const std::string& title, int KEP,
                        u.pick(" 1.0 10.0 100 0 0", " 12.0 384.0 100 0 0"),
                    u.pick("100 increments of 0.1 m: a 10 m wall, analysed per metre",
                           "96 increments of 4 in: a 32 ft wall, analysed per foot")});
-  lines.push_back({"WALL_SECTION", u.pick("0.0 10.0 1", "0.0 32.0 1"),
-                   u.pick("cross section 1 from the top to 10 m", "cross section 1 from the top to 32 ft")});
+  lines.push_back(
+      {"WALL_SECTION", u.pick("0.0 10.0 1", "0.0 32.0 1"),
+       u.pick("cross section 1 from the top to 10 m", "cross section 1 from the top to 32 ft")});
   lines.push_back({"SECTION_HEAD", "1 1 6 0", "sheet piling, elastic"});
   lines.push_back({"SECTION_NAME", u.pick("'AZ 18 SHEET PILE'", "'PZ 27 SHEET PILING'"), ""});
   lines.push_back({"DIMENSIONS", u.pick("0 0 630 380 0 0 9.5 9.5", "0 0 18.0 12.0 0 0 0.375 0.375"),
@@ -77,15 +76,16 @@ std::vector<StarterLine> wall(const Units& u, const std::string& title, int KEP,
   lines.push_back({"SURCHARGE", "0 0 0 0 0 0", "no surcharge"});
   lines.push_back({"SURCHARGE_COUNT", "0", ""});
   lines.push_back({"LAYER_COUNT", "1 1 0", "one layer, static loading"});
-  lines.push_back({"LAYER_ID", u.pick("4 15.0", "4 600.0"),
-                   u.pick("sand down to 15 m", "sand down to 50 ft")});
+  lines.push_back(
+      {"LAYER_ID", u.pick("4 15.0", "4 600.0"), u.pick("sand down to 15 m", "sand down to 50 ft")});
   const char* sand = u.pick("18.0 0 32.0 0 24000.0 0", "0.0694 0 32.0 0 90.0 0");
   const char* sand_note = u.pick("top: 18 kN/m3, phi 32 deg, k = 24000 kN/m3",
                                  "top: 120 pcf, phi 32 deg, k = 90 lb/in3");
   lines.push_back({"LAYER_VALUES", sand, sand_note});
   lines.push_back({"LAYER_VALUES", sand, "bottom: the same"});
-  lines.push_back({"END", std::to_string(KEND),
-                   KEND == 0 ? "the last problem" : "the next stage follows, unless KEND = NSTAGE"});
+  lines.push_back(
+      {"END", std::to_string(KEND),
+       KEND == 0 ? "the last problem" : "the next stage follows, unless KEND = NSTAGE"});
   return lines;
 }
 
@@ -111,8 +111,8 @@ std::vector<StarterLine> starter(const std::string& kind, const Units& u) {
          u.pick("strut at 1 m (station 10)", "strut at 3 ft (station 9)")},
         {"RESTRAINT", u.pick("30 30 1 50000.0 0", "30 30 1 300000.0 0"),
          u.pick("strut at 3 m (station 30)", "strut at 10 ft (station 30)")}};
-    return wall(u, "BRACED SHEET-PILE WALL IN SAND, APPARENT PRESSURE", 3, u.pick("5.0", "192.0"), {},
-                struts, 0, 0);
+    return wall(u, "BRACED SHEET-PILE WALL IN SAND, APPARENT PRESSURE", 3, u.pick("5.0", "192.0"),
+                {}, struts, 0, 0);
   }
   if (kind == "staged") {
     std::vector<StarterLine> lines =

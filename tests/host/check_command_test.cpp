@@ -24,7 +24,8 @@ std::string wall_input(const std::string& record_2 = "10 12.0 10.0 0.001 0 12 12
                        const std::string& loads = "0") {
   return "T\n1 0 1 1 0 0 1 1 0 0 0 0\n" + record_2 +
          "\n0.0 10.0 1\n1 1 0 0\n'W'\n0 0 0 0 0 0 0 0\n0 0 0 500 0 0 0 0 29.0E6 0 0 0\n"
-         "0 0 0 0 0\n'N'\n0 0\n" + loads + "\n0\n5 2 1.0 1.0\n-10 5000\n10 -5000\n0\n";
+         "0 0 0 0 0\n'N'\n0 0\n" +
+         loads + "\n0\n5 2 1.0 1.0\n-10 5000\n10 -5000\n0\n";
 }
 
 std::string file_text(const fs::path& path) {
@@ -81,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "The file cannot be read on: ERROR -- "},
         FaultCase{"FileEndsInsideARecord", "T\n1 0 1 1 0 0\n", "ENDS AT LINE 2"},
         // A check of the engine's own, after reading: its message as the run gives it.
-        FaultCase{"LoadStationsBackwards", wall_input("10 12.0 10.0 0.001 0 12 120 30 0 0", "1\n1 5 2 100 0 0"),
+        FaultCase{"LoadStationsBackwards",
+                  wall_input("10 12.0 10.0 0.001 0 12 120 30 0 0", "1\n1 5 2 100 0 0"),
                   "problem 1, error: ERROR STOP -- STATIONS NOT IN ORDER"}),
     [](const auto& test) { return std::string(test.param.name); });
 

@@ -4,6 +4,8 @@
 // operations the engine made (values and lines) are those the description
 // reads from the same text, named record by record. A reader that takes a field
 // the description lacks shifts every value after it and fails here.
+#include "host/input_grammar.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -17,7 +19,6 @@
 #include <vector>
 
 #include "engine/memory_run.h"
-#include "host/input_grammar.h"
 
 namespace lumbor::host {
 namespace {
@@ -66,8 +67,7 @@ EngineReads engine_reads(const std::string& input) {
 // Empty when the engine's reads agree with the description's walk: the same
 // reads for a run the engine finished, the first of them for a run it ended
 // early (it stops at its own checks).
-std::string disagreement(const common::ReadTrace& engine, const GrammarWalk& walk,
-                         bool finished) {
+std::string disagreement(const common::ReadTrace& engine, const GrammarWalk& walk, bool finished) {
   const std::size_t n = engine.reads.size();
   if (n > walk.reads.size()) {
     return "the engine made " + std::to_string(n) + " reads, the description " +
@@ -96,8 +96,7 @@ std::string disagreement(const common::ReadTrace& engine, const GrammarWalk& wal
 std::vector<fs::path> files_in(const fs::path& folder, const std::string& extension = "") {
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file() &&
-        (extension.empty() || entry.path().extension() == extension)) {
+    if (entry.is_regular_file() && (extension.empty() || entry.path().extension() == extension)) {
       files.push_back(entry.path());
     }
   }
@@ -172,25 +171,24 @@ TEST(InputGrammarTest, TheEnginesReadsAreNamedByTheirRecords) {
   EXPECT_EQ(named.error, "");
   std::vector<std::string> places;
   for (const NamedRead& r : named.reads) places.push_back(r.place);
-  const std::vector<std::string> expected = {
-      "problem 1, title record",
-      "problem 1, control record 1",
-      "problem 1, control record 2",
-      "problem 1, wall section 1",
-      "problem 1, cross section 1, head",
-      "problem 1, cross section 1, name",
-      "problem 1, cross section 1, dimensions",
-      "problem 1, cross section 1, properties",
-      "problem 1, cross section 1, catalogue options",
-      "problem 1, cross section 1, catalogue name",
-      "problem 1, cross section 1, thrust-level count",
-      "problem 1, load count",
-      "problem 1, load row 1",
-      "problem 1, restraint count",
-      "problem 1, user p-y curve 1, p-y curve header",
-      "problem 1, user p-y curve 1, p-y curve point 1",
-      "problem 1, user p-y curve 1, p-y curve point 2",
-      "problem 1, end-of-problem record"};
+  const std::vector<std::string> expected = {"problem 1, title record",
+                                             "problem 1, control record 1",
+                                             "problem 1, control record 2",
+                                             "problem 1, wall section 1",
+                                             "problem 1, cross section 1, head",
+                                             "problem 1, cross section 1, name",
+                                             "problem 1, cross section 1, dimensions",
+                                             "problem 1, cross section 1, properties",
+                                             "problem 1, cross section 1, catalogue options",
+                                             "problem 1, cross section 1, catalogue name",
+                                             "problem 1, cross section 1, thrust-level count",
+                                             "problem 1, load count",
+                                             "problem 1, load row 1",
+                                             "problem 1, restraint count",
+                                             "problem 1, user p-y curve 1, p-y curve header",
+                                             "problem 1, user p-y curve 1, p-y curve point 1",
+                                             "problem 1, user p-y curve 1, p-y curve point 2",
+                                             "problem 1, end-of-problem record"};
   EXPECT_EQ(places, expected);
 }
 
