@@ -350,10 +350,11 @@ TEST_F(ResultsJsonTest, StoppedRunSaysSoWithTheWarningBeforeTheStop) {
 TEST_F(ResultsJsonTest, DeflectionLimitGivesTheWarningAndNoTable) {
   const std::string stage =
       "STAGE\n1 2 0 0 0 0 3 0 2 0 0 0\n6 12.0 0.1 0.001 0 12 72 30 0 0\n3 0 0.0 0.0\n1 6 0.5 0\n";
-  const json doc = analyse(input("limit.dat", stage + "1\n" + stage + "2\n"));
+  const json doc = analyse(input("limit.dat", stage + "1\n" + stage + "2\n"), kExitNoSolution);
   ASSERT_EQ(doc["problems"].size(), 2u);
   for (const json& p : doc["problems"]) {
     EXPECT_EQ(p["outcome"], "deflection_limit");
+    EXPECT_EQ(p["solved"], false);
     EXPECT_TRUE(p["stations"].empty());
     EXPECT_EQ(p["stations_beyond_limit"], 1);
     ASSERT_EQ(p["messages"].size(), 1u);
