@@ -365,6 +365,19 @@ TEST_F(ResultsJsonTest, DeflectionLimitGivesTheWarningAndNoTable) {
   EXPECT_TRUE(doc["envelopes"].is_null());
 }
 
+// The title record holds 70 bytes: a title whose 70th byte is the first of a
+// two-byte character ends before that character in the document, while the
+// report keeps the byte as read.
+TEST_F(ResultsJsonTest, ATitleCutInsideACharacterEndsAtTheLastWholeOne) {
+  const std::string title = std::string(69, 'A') + "\xC3\xA9 WALL";  // "...A" then an e acute
+  const std::string job =
+      input("cut.dat", title + "\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12.0 10.0 0.001 0 12 120 30 0 0\n0\n");
+  const json doc = analyse(job);
+  EXPECT_EQ(doc["problems"][0]["title"], std::string(69, 'A'));
+  EXPECT_EQ(doc["problems"][0]["heading"], std::string(69, 'A'));
+  EXPECT_NE(read_file(dir_ / "cut.out").find(std::string(69, 'A') + "\xC3"), std::string::npos);
+}
+
 TEST_F(ResultsJsonTest, QuietPrintsNothingAndStillWritesTheDocument) {
   const std::string job = input("job.dat", "WALL\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12.0 10.0 0.001 0 12 120 30 0 0\n0\n");
   EXPECT_EQ(run({job, "--json", "--quiet"}), kExitFinished);
