@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <ostream>
+#include <vector>
 
 #include "common/data.h"
 #include "common/free_reader.h"
@@ -11,6 +12,7 @@
 #include "common/station_array.h"
 #include "common/units.h"
 #include "common/working_file.h"
+#include "engine/geometry_checks.h"
 #include "engine/report_framing.h"
 #include "engine/results_record.h"
 #include "engine/run_control.h"
@@ -35,6 +37,9 @@ struct Problem {
   ProblemRecord* record = nullptr;  // the problem's results as data, filled as they are reported
   // The run's working files, when it keeps them in memory rather than on disk.
   common::WorkingFileStore* working_files = nullptr;
+  // The warnings on the geometry, taken once the tables are read and printed
+  // after their echo.
+  std::vector<GeometryWarning> geometry_warnings{};
 };
 
 }  // namespace lumbor::engine

@@ -23,6 +23,13 @@ bool same_grid(const ProblemRecord& a, const ProblemRecord& b) {
 
 }  // namespace
 
+bool RunRecord::any_unsolved() const {
+  for (const ProblemRecord& p : problems) {
+    if (p.unsolved()) return true;
+  }
+  return false;
+}
+
 std::optional<Extreme> largest(const std::vector<common::StationResult>& stations,
                                double common::StationResult::*column) {
   std::optional<Extreme> best;

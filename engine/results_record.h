@@ -37,7 +37,8 @@ struct ProblemRecord {
   double h = 0.0;
   double XEXC = 0.0;
   // Water tables behind the wall and in front of it (internal length), when the
-  // problem has soil data.
+  // problem has soil data and the water table lies above the tip of the wall:
+  // input data give one far below the wall (1000 in, say) when there is none.
   std::optional<double> DWTB, DWTE;
 
   bool solved = false;  // the iteration ran and its results section was written
@@ -54,11 +55,16 @@ struct ProblemRecord {
   std::vector<ResultMessage> messages;
 
   bool valid() const { return solved && !stations.empty(); }
+  // The iteration ran and ended without a solution: the deflection limit was
+  // exceeded, the deflections did not close, or they are no finite numbers.
+  bool unsolved() const { return solved && stations.empty(); }
   bool operator==(const ProblemRecord&) const = default;
 };
 
 struct RunRecord {
   std::vector<ProblemRecord> problems;
+  // Some problem of the run has no solution.
+  bool any_unsolved() const;
   bool operator==(const RunRecord&) const = default;
 };
 

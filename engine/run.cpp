@@ -111,7 +111,7 @@ int Run::execute() {
         const ProblemEnd end = problem_end(KEND_, data_.control.NSTAGE);
         another = end != ProblemEnd::RunEnds;
         if (another) {
-          Problem problem{*reader_, report_, log_, *plot_out_, console_, data_,
+          Problem problem{*reader_, report_, log_, *plot_out_, problem_console(), data_,
                           common::UnitSystem::of(data_.control.IUNIT), solver_, w_, names_,
                           directory_, {}, &solve_time_};
           plot_results_block_step(
@@ -158,16 +158,23 @@ void Run::problem_pass() {
   if (problem_counter_ == 1) run_title_ = title;
   record.title = title;
 
-  // Every problem carries all of its tables; only the deflections carry over.
+  // Every problem carries all of its tables. The control records are read
+  // over the values the problem before left: a field they leave empty (",,",
+  // "r*" or a "/" before it) keeps that value. The unit system starts afresh.
+  common::Control carried = std::move(data_.control);
   data_ = common::Data{};
+  data_.control = std::move(carried);
   data_.control.TITLE = title;
+  data_.control.IUNIT = 1;
+  data_.control.points.clear();
+  data_.control.record_1_line = data_.control.record_2_line = 0;
   KEND_ = kKendLastOfRun;
   common::Control& control = data_.control;
   input::read_control_record_1(reader, control);
 
   if (problem_counter_ > 1) report_.empty_lines(2);
   write_report_header(report_, names_, instant_.when());
-  Problem problem{reader, report_, log_, *plot_out_, console_, data_,
+  Problem problem{reader, report_, log_, *plot_out_, problem_console(), data_,
                   common::UnitSystem::of(control.IUNIT), solver_, w_, names_, directory_,
                   HeadingInput{problem_counter_, control.NSTAGE, title, run_title_}, &solve_time_,
                   &record, working_files_};
@@ -230,7 +237,7 @@ void Run::note(ResultMessage::Kind kind, std::string text) {
 void Run::end_of_run() {
   write_closing_line(report_);
   write_closing_line(log_);
-  Problem problem{*reader_, report_, log_, *plot_out_, console_, data_,
+  Problem problem{*reader_, report_, log_, *plot_out_, problem_console(), data_,
                   common::UnitSystem::of(data_.control.IUNIT), solver_, w_, names_, directory_, {}, &solve_time_};
   plot_results_block_step(problem, NSTAGE_copy_, last_full_rows_);
   close_outputs();

@@ -63,6 +63,11 @@ class Run {
   // error shown in the report), 2 when it could not start or was stopped.
   int execute();
 
+  // Keeps the console to what tells of a failure: the progress lines and the
+  // warnings of the problems (which the report and the record carry) are not
+  // shown. Call before execute().
+  void set_quiet(bool quiet) { quiet_ = quiet; }
+
   RunEnd end() const { return end_; }
   // The report message of an input error, the stop code, or the console reason.
   const std::string& end_text() const { return end_text_; }
@@ -96,6 +101,10 @@ class Run {
 
   std::filesystem::path directory_;
   std::ostream& console_;
+  bool quiet_ = false;
+  std::ostream silent_{nullptr};  // takes what a quiet run does not show
+  // The console the steps of a problem write to.
+  std::ostream& problem_console() { return quiet_ ? silent_ : console_; }
   AnalysisInstant instant_;
   RunControl names_;
   // The input is read and the three files are written in large blocks, and

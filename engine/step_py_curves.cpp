@@ -5,6 +5,7 @@
 #include "common/errors.h"
 #include "common/limits.h"
 #include "common/working_file.h"
+#include "engine/geometry_checks.h"
 #include "engine/steps.h"
 #include "engine/working_files.h"
 #include "input/py_curve_readback.h"
@@ -76,6 +77,9 @@ void py_curves_step(Problem& problem) {
   common::Control& control = data.control;
   const input::CurveReading reading = input::read_py_curves(
       problem.reader, problem.report, problem.plot, control, problem.units, data.curves);
+  // Every table of the problem is read; the excavation of control record 2 is
+  // still the one it gave.
+  problem.geometry_warnings = geometry_warnings(data, problem.units);
   // With earth-pressure springs (KEP = 4) the user curves of the problem are
   // not read: the springs of the retained soil take their place, at the head
   // of the curves, shallowest first.

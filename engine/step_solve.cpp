@@ -29,8 +29,9 @@ void record_results(ProblemRecord& record, common::Data& data,
   record.curves = std::move(data.curves.table);
   record.tie_backs = data.supports.tie_backs;
   if (data.soil.read) {
-    record.DWTB = data.soil.DWTB;
-    record.DWTE = data.soil.DWTE;
+    const double tip = data.stations.length;
+    if (data.soil.DWTB < tip) record.DWTB = data.soil.DWTB;
+    if (data.soil.DWTE < tip) record.DWTE = data.soil.DWTE;
   }
   if (!sol.valid) {
     // The warning as the report shows it, one message a line.
@@ -57,6 +58,13 @@ void solve_step(Problem& problem) {
   common::Data& data = problem.data;
   const common::Control& control = data.control;
 
+  write_geometry_warnings(problem.report, problem.geometry_warnings);
+  if (problem.record != nullptr) {
+    for (const GeometryWarning& w : problem.geometry_warnings) {
+      problem.record->messages.push_back(
+          {ResultMessage::Kind::Warning, w.detail.empty() ? w.text : w.text + ": " + w.detail});
+    }
+  }
   write_heading_form(problem.report, problem.heading);
   // The monitoring heading, with the empty line that stands for the monitoring
   // when MAXIT = 0, goes out before the loop: curves out of order end the run

@@ -119,8 +119,9 @@ void run_job(Job& job, const engine::AnalysisInstant& instant) {
       }
     }
   }
-  job.code = exit_code(outcome.end);
-  job.failure = failure_line(outcome);
+  job.code = exit_code(outcome);
+  job.failure = job.code == kExitNoSolution ? "a problem has no solution (see its report)"
+                                            : failure_line(outcome);
   job.rows = summary_rows(outcome, job.label);
 }
 
@@ -263,8 +264,10 @@ void batch_usage(std::ostream& out) {
          "--summary writes one row per problem to a CSV file: the outcome, any error\n"
          "message, the largest deflection, moment and shear with their depths and the\n"
          "tie-back forces. An input that fails is named on the standard error.\n"
-         "Exit code: 0 when every input ended normally, else the largest exit code of the\n"
-         "inputs' runs (see lumbor --help).\n";
+         "The last line counts the inputs solved (every problem has a solution), those\n"
+         "with no solution (the run ended, but a problem has none) and those that failed.\n"
+         "Exit code: 0 when every input is solved; else the largest exit code of the\n"
+         "inputs that failed (see lumbor --help); else 6, some input has no solution.\n";
 }
 
 int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -328,14 +331,21 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
   workers = static_cast<unsigned>(std::min<std::size_t>(workers, jobs.size()));
   run_jobs(jobs, workers, engine::AnalysisInstant::from_environment());
 
+  // A failed input weighs more than one without a solution, which weighs more
+  // than one solved: the exit code is that of the worst.
   int code = kExitFinished;
-  std::size_t failed = 0;
+  std::size_t unsolved = 0, failed = 0;
   for (const Job& job : jobs) {
     if (job.code == kExitFinished) continue;
+    err << "lumbor: " << job.label << ": " << job.failure << "\n";
+    if (job.code == kExitNoSolution) {
+      ++unsolved;
+      continue;
+    }
     ++failed;
     code = std::max(code, job.code);
-    err << "lumbor: " << job.label << ": " << job.failure << "\n";
   }
+  if (failed == 0 && unsolved > 0) code = kExitNoSolution;
   if (options.summary) {
     std::string csv = summary_csv_header();
     for (const Job& job : jobs) {
@@ -343,11 +353,12 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     }
     if (!write_whole_file(*options.summary, csv)) {
       err << "lumbor: cannot write the summary file " << options.summary->string() << "\n";
-      code = std::max(code, kExitFileError);
+      code = code == kExitNoSolution ? kExitFileError : std::max(code, kExitFileError);
     }
   }
-  out << jobs.size() << (jobs.size() == 1 ? " input" : " inputs") << ": " << jobs.size() - failed
-      << " ended normally, " << failed << " did not";
+  out << jobs.size() << (jobs.size() == 1 ? " input" : " inputs") << ": "
+      << jobs.size() - failed - unsolved << " solved, " << unsolved << " no solution, " << failed
+      << " failed";
   if (options.summary) out << "; summary in " << options.summary->string();
   out << "\n";
   return code;

@@ -38,7 +38,7 @@ struct Options {
   std::string out_dir;
   bool json = false;   // write STEM.json
   bool html = false;   // write STEM.html
-  bool quiet = false;  // no summary on stdout
+  bool quiet = false;  // no summary, progress lines or warnings: only failures are shown
 };
 
 void usage(std::ostream& out) {
@@ -55,10 +55,13 @@ void usage(std::ostream& out) {
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
          "as STEM.json, --html a page with their charts as STEM.html. A summary of the\n"
-         "results goes to the standard output unless --quiet is given.\n"
-         "Exit codes: 0 the run ended normally; 1 wrong arguments; 2 the input had an\n"
-         "error (see the report); 3 the run stopped; 4 a file could not be opened or written;\n"
-         "5 the run ended on a failure it did not expect (the console says why).\n";
+         "results goes to the standard output unless --quiet is given; with --quiet only\n"
+         "what tells of a failure reaches the console.\n"
+         "Exit codes: 0 the run ended normally and every problem has a solution; 1 wrong\n"
+         "arguments; 2 the input had an error (see the report); 3 the run stopped; 4 a file\n"
+         "could not be opened or written; 5 the run ended on a failure it did not expect\n"
+         "(the console says why); 6 the run ended, but a problem has no solution (the\n"
+         "deflection limit was exceeded, or the deflections did not close or are not finite).\n";
 }
 
 // Room of the buffer of each file the run writes, as in the engine's run on
@@ -124,7 +127,7 @@ engine::RunOutcome not_started(std::string reason, std::ostream& err) {
 // Opens the input data file and the report, plot data and iteration log of
 // `files` and runs the engine on them; the working files stay in memory. The
 // report headers show the names as given.
-engine::RunOutcome run_on_files(const RunFiles& files, std::ostream& err) {
+engine::RunOutcome run_on_files(const RunFiles& files, std::ostream& err, bool quiet) {
   // Declared before the streams, so that it outlives their last flush.
   const FileBuffers buffers(3 * kFileBuffer, 2 * kFileBuffer);
   std::ifstream input;
@@ -168,6 +171,7 @@ engine::RunOutcome run_on_files(const RunFiles& files, std::ostream& err) {
   try {
     engine::Run run(engine::RunStreams{input, report, plot, log, std::move(names), working_files},
                     err, engine::AnalysisInstant::from_environment());
+    run.set_quiet(quiet);
     outcome = engine::execute_guarded(run, err);
   } catch (const std::exception& e) {
     // Memory ran out while the run was set up.
@@ -256,8 +260,8 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
     }
   }
 
-  const engine::RunOutcome outcome = run_on_files(files, err);
-  int code = exit_code(outcome.end);
+  const engine::RunOutcome outcome = run_on_files(files, err, options.quiet);
+  int code = exit_code(outcome);
 
   // The results documents say how the run ended, whatever the end.
   const auto write_document = [&](std::optional<fs::path>& path, const std::string& text) {
@@ -265,7 +269,7 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
     if (!write_whole_file(*path, text)) {
       err << "lumbor: cannot write " << path->string() << "\n";
       path.reset();
-      if (code == kExitFinished) code = kExitFileError;
+      if (code == kExitFinished || code == kExitNoSolution) code = kExitFileError;
     }
   };
   if (files.json || files.html) {
@@ -290,7 +294,10 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
   }
   if (reported && !options.quiet) {
     write_summary(out, outcome.record, files);
-    if (outcome.end == engine::RunEnd::Finished) out << "The run ended normally.\n";
+    if (outcome.end == engine::RunEnd::Finished) {
+      out << (outcome.record.any_unsolved() ? "The run ended; a problem has no solution.\n"
+                                            : "The run ended normally.\n");
+    }
     if (outcome.end == engine::RunEnd::NegativeCount) {
       out << "The run ended at a negative count in the input, as the input asks.\n";
     }
@@ -323,6 +330,12 @@ int exit_code(engine::RunEnd end) {
       return kExitUnexpected;
   }
   return kExitUnexpected;
+}
+
+int exit_code(const engine::RunOutcome& outcome) {
+  const int code = exit_code(outcome.end);
+  if (code == kExitFinished && outcome.record.any_unsolved()) return kExitNoSolution;
+  return code;
 }
 
 int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

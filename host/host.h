@@ -4,6 +4,7 @@
 // written beside it.
 #include <ostream>
 
+#include "engine/guarded_run.h"
 #include "engine/run.h"
 
 namespace lumbor::host {
@@ -15,9 +16,13 @@ inline constexpr int kExitInputError = 2;   // the input had an error (its messa
 inline constexpr int kExitStopped = 3;      // the run stopped
 inline constexpr int kExitFileError = 4;    // a file could not be opened or written
 inline constexpr int kExitUnexpected = 5;   // the run ended on a failure it did not expect
+inline constexpr int kExitNoSolution = 6;   // the run ended, but a problem has no solution
 
 // The exit code of `lumbor INPUT` for a run that ended as `end`.
 int exit_code(engine::RunEnd end);
+// The exit code of `lumbor INPUT` for a run: that of its end, or kExitNoSolution
+// when it ran to its end and some problem has no solution.
+int exit_code(const engine::RunOutcome& outcome);
 
 int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

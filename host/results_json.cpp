@@ -107,18 +107,41 @@ std::string trimmed(const std::string& s) {
   return end == std::string::npos ? std::string() : s.substr(0, end + 1);
 }
 
+// The title record holds 70 bytes, so a title written in UTF-8 may end inside
+// a character. The documents end it after its last whole character; the
+// report keeps the bytes as read.
+std::string whole_characters(std::string s) {
+  std::size_t start = s.size();
+  while (start > 0 && s.size() - start < 4 &&
+         (static_cast<unsigned char>(s[start - 1]) & 0xC0) == 0x80) {
+    --start;
+  }
+  if (start == 0) return s;
+  const auto lead = static_cast<unsigned char>(s[start - 1]);
+  const std::size_t length = lead < 0x80                ? 1
+                             : (lead & 0xE0) == 0xC0 ? 2
+                             : (lead & 0xF0) == 0xE0 ? 3
+                             : (lead & 0xF8) == 0xF0 ? 4
+                                                     : 0;
+  // Bytes that are no UTF-8 are left to the replacement of the writer.
+  if (length != 0 && s.size() - (start - 1) < length) s.resize(start - 1);
+  return s;
+}
+
 json problem_object(const engine::ProblemRecord& p) {
   json o{{"number", p.number},
          {"kind", kind_name(p.kind)},
-         {"title", trimmed(p.title)},
-         {"heading", trimmed(p.heading)},
+         {"title", whole_characters(trimmed(p.title))},
+         {"heading", whole_characters(trimmed(p.heading))},
          {"units", units_object(p.IUNIT)},
          {"increments", p.N},
          {"increment_length", real(p.h)},
          {"excavation_depth", real(shown_depth(p.IUNIT, p.XEXC))},
          {"water_table_behind", p.DWTB ? real(shown_depth(p.IUNIT, *p.DWTB)) : json(nullptr)},
          {"water_table_in_front", p.DWTE ? real(shown_depth(p.IUNIT, *p.DWTE)) : json(nullptr)},
-         {"solved", p.solved},
+         // A solution: results were reported; an iteration that ended without
+         // one is not.
+         {"solved", p.valid()},
          {"outcome", p.solved ? json(outcome_name(p.outcome)) : json(nullptr)},
          {"iterations", p.iterations}};
   if (p.outcome == common::Outcome::DeflectionLimit && p.solved) {

@@ -214,7 +214,7 @@ py::dict problem_dict(const ProblemRecord& p) {
   d["excavation_depth"] = host::shown_depth(p.IUNIT, p.XEXC);
   d["water_table_behind"] = optional_depth(p.IUNIT, p.DWTB);
   d["water_table_in_front"] = optional_depth(p.IUNIT, p.DWTE);
-  d["solved"] = p.solved;
+  d["solved"] = p.valid();  // as the JSON document: the problem has a solution
   d["valid"] = p.valid();
   d["outcome"] = p.solved ? py::object(py::str(host::outcome_name(p.outcome))) : py::none();
   d["iterations"] = p.iterations;

@@ -124,7 +124,10 @@ EffectiveSoil effective_soil(const GenerationInput& input) {
 
   const double XEXC = input.XEXC, W = soil.DWTB, gw = input.gamma_water;
   const double limit = input.N * input.h - XEXC + 2.0 * input.h;
-  if (limit <= 0.0) return out;
+  // A wall whose tip is at or above the excavation has no soil in front of it:
+  // curves below the excavation would hold stations below the tip, and the
+  // first of them, 0.1 in or 0.01 m down, the tip itself.
+  if (XEXC >= input.N * input.h || limit <= 0.0) return out;
   bool taken = false;
   double previous_bottom = 0.0;
   double previous_X = 0.0;

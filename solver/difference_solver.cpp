@@ -136,6 +136,7 @@ SolveChanges DifferenceSolver::solve(const common::StationArray& EI, const commo
     double slope = 0.0;
   };
   HeldEquation held[2];
+  int unheld = SolveChanges::kNoStation;
 
   for (int j = -1; j <= n + 1; ++j) {
     const double a = EI[j - 1] - (h / 4.0) * (h * P[j - 1] + R[j - 1]);
@@ -149,6 +150,10 @@ SolveChanges DifferenceSolver::solve(const common::StationArray& EI, const commo
     const double D = a * B[j - 2] + b;
     const double den = D * B[j - 1] + a * C[j - 2] + c;
     double g = den == 0.0 ? 0.0 : -1.0 / den;
+    if (den == 0.0 && unheld == SolveChanges::kNoStation && j >= 0 && j <= n && EI[j] != 0.0 &&
+        code[j] != kDeflection && code[j] != kDeflectionAndSlope) {
+      unheld = j;
+    }
     double A0 = g * (a * A[j - 2] + D * A[j - 1] - f);
     double B0 = g * (D * C[j - 1] + d);
     double C0 = g * e;
@@ -194,6 +199,7 @@ SolveChanges DifferenceSolver::solve(const common::StationArray& EI, const commo
   // the deflections they replace; a deflection that is not a number counts as
   // changed and beyond the limit, so it can never pass for a closed solution.
   SolveChanges changes;
+  changes.unheld_station = unheld;
   bool change_not_a_number = false;
   w[n + 3] = 0.0;
   w[n + 2] = 0.0;

@@ -16,6 +16,11 @@ struct SolveChanges {
   int exceeding = 0;        // stations whose change is above DEFTOL
   double max_change = 0.0;  // largest change
   int beyond_limit = 0;     // stations whose new deflection exceeds DEFMAX in magnitude
+  // The first station of the wall (0 .. N, with bending stiffness) whose
+  // equation has a zero pivot: nothing holds its deflection, which the
+  // recursion would set to zero as if a support held it. kNoStation when none.
+  static constexpr int kNoStation = -1000;
+  int unheld_station = kNoStation;
 };
 
 class DifferenceSolver {

@@ -301,7 +301,11 @@ IterationOutcome iterate(const IterationInput& input, DifferenceSolver& solver,
     out.beyond_limit = changes.beyond_limit;
     // A deflection that is no number compares as within every tolerance: the
     // loop would report closure of garbage.
-    if (const int bad = first_not_finite(w, n); bad != kAllFinite) {
+    // So does a station that nothing holds: its deflection is no number the
+    // equations determine.
+    int bad = first_not_finite(w, n);
+    if (changes.unheld_station != SolveChanges::kNoStation) bad = changes.unheld_station;
+    if (bad != kAllFinite) {
       out.outcome = common::Outcome::NotFinite;
       out.not_finite_station = bad;
       out.count = maxit <= 0 ? 0 : it;

@@ -212,9 +212,12 @@ TEST_F(RunTest, SolutionWithoutFiniteNumbersEndsAsNotClosed) {
       "1\n1 5 5 1E308 0 0\n0\n0\n";
   ASSERT_EQ(dir.run(input), 0);
   EXPECT_EQ(dir.end(), RunEnd::Finished);
+  // Nothing holds this wall (no soil, no support): the equation of its tip
+  // has a zero pivot, the station named, where the recursion would have set
+  // the deflection to zero as if a support held it.
   const std::string warning =
       "     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****\n"
-      "     ***** DEFLECTION, MOMENT OR SHEAR IS NOT A FINITE NUMBER AT STATION    -1 *****\n";
+      "     ***** DEFLECTION, MOMENT OR SHEAR IS NOT A FINITE NUMBER AT STATION    10 *****\n";
   const std::string report = dir.report();
   EXPECT_NE(report.find("     NUMBER OF ITERATIONS :   1\n" + warning), std::string::npos)
       << report;

@@ -193,6 +193,12 @@ std::string stopping_input() {
 
 const char* kMalformed = "BROKEN WALL\n1 0 1 1 0 0 X\n";
 
+// The cantilever example allowed 1 in of deflection: its top moves 4.8 in, so
+// the run ends with the deflection limit exceeded and no solution.
+std::string unsolved_input() {
+  return with(example("cantilever-sheet-pile"), "60 6.0 50.0 0.001", "60 6.0 1.0 0.001");
+}
+
 class BatchCommand : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -282,7 +288,8 @@ TEST_F(BatchCommand, ADirectoryRunsEveryInputAsTheSingleCommandWould) {
                             ": the input has an error: ERROR -- INVALID INTEGER 'X' AT LINE 2\n");
   EXPECT_EQ(out_.str(), std::to_string(stems.size() + 1) +
                             " inputs: " + std::to_string(stems.size()) +
-                            " ended normally, 1 did not; summary in " + csv.string() + "\n");
+                            " solved, 0 no solution, 1 failed; summary in " + csv.string() +
+                            "\n");
   for (const auto& [name, text] : single) {
     EXPECT_TRUE(read_file(dir_ / "walls" / name) == text) << name << " differs from lumbor INPUT's";
   }
@@ -311,19 +318,31 @@ TEST_F(BatchCommand, ADirectoryRunsEveryInputAsTheSingleCommandWould) {
   }
 }
 
-// Zero when every input ended normally, else the largest of their exit codes.
+// Zero when every input is solved; else the largest exit code of the inputs
+// that failed; else 6, an input without a solution.
 TEST_F(BatchCommand, ExitCodeIsTheWorstOfTheInputs) {
   const std::string good = example("cantilever-sheet-pile");
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> inputs;  // name, text ("" none)
     int code;
+    const char* counts;  // the last line on the standard output, before the summary's name
   };
   const Case cases[] = {
-      {"AllGood", {{"a.dat", good}, {"b.dat", good}}, kExitFinished},
-      {"OneMalformed", {{"a.dat", good}, {"b.dat", kMalformed}}, kExitInputError},
-      {"MalformedAndStopped", {{"a.dat", kMalformed}, {"b.dat", stopping_input()}}, kExitStopped},
-      {"MissingFile", {{"a.dat", stopping_input()}, {"gone.dat", ""}}, kExitFileError},
+      {"AllGood", {{"a.dat", good}, {"b.dat", good}}, kExitFinished,
+       "2 inputs: 2 solved, 0 no solution, 0 failed"},
+      {"OneMalformed", {{"a.dat", good}, {"b.dat", kMalformed}}, kExitInputError,
+       "2 inputs: 1 solved, 0 no solution, 1 failed"},
+      {"MalformedAndStopped", {{"a.dat", kMalformed}, {"b.dat", stopping_input()}}, kExitStopped,
+       "2 inputs: 0 solved, 0 no solution, 2 failed"},
+      {"MissingFile", {{"a.dat", stopping_input()}, {"gone.dat", ""}}, kExitFileError,
+       "2 inputs: 0 solved, 0 no solution, 2 failed"},
+      {"OneUnsolved", {{"a.dat", good}, {"b.dat", unsolved_input()}}, kExitNoSolution,
+       "2 inputs: 1 solved, 1 no solution, 0 failed"},
+      {"UnsolvedAndMalformed", {{"a.dat", unsolved_input()}, {"b.dat", kMalformed}},
+       kExitInputError, "2 inputs: 0 solved, 1 no solution, 1 failed"},
+      {"UnsolvedAndMissingFile", {{"a.dat", unsolved_input()}, {"gone.dat", ""}},
+       kExitFileError, "2 inputs: 0 solved, 1 no solution, 1 failed"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args{"batch"};
@@ -331,9 +350,11 @@ TEST_F(BatchCommand, ExitCodeIsTheWorstOfTheInputs) {
       if (!text.empty()) input(name, text);
       args.push_back((dir_ / name).string());
     }
-    args.insert(args.end(), {"-j", "2", "--summary", (dir_ / "s.csv").string()});
+    const fs::path csv = dir_ / "s.csv";
+    args.insert(args.end(), {"-j", "2", "--summary", csv.string()});
     EXPECT_EQ(run(args), c.code) << c.name << "\n" << err_.str();
-    const auto rows = summary(dir_ / "s.csv");
+    EXPECT_EQ(out_.str(), std::string(c.counts) + "; summary in " + csv.string() + "\n") << c.name;
+    const auto rows = summary(csv);
     EXPECT_EQ(rows.size(), c.inputs.size()) << c.name;
     for (const auto& [name, text] : c.inputs) fs::remove(dir_ / name);
   }
@@ -345,7 +366,7 @@ TEST_F(BatchCommand, InputsThatCannotBeRunSafelyAreRefused) {
   const fs::path a = input("a.dat", good);
   EXPECT_EQ(run({"batch", a.string(), (dir_ / "." / "a.dat").string()}), kExitFinished);
   EXPECT_NE(err_.str().find("is given more than once; it is run once"), std::string::npos);
-  EXPECT_EQ(out_.str(), "1 input: 1 ended normally, 0 did not\n");
+  EXPECT_EQ(out_.str(), "1 input: 1 solved, 0 no solution, 0 failed\n");
 
   // b.out would write its report over itself, b.txt and b.dat theirs over the
   // input b.out; c.dat its files over those of c.txt.
@@ -368,7 +389,7 @@ TEST_F(BatchCommand, InputsThatCannotBeRunSafelyAreRefused) {
                             " is also that of " + c_txt.string() + "\n"),
             std::string::npos)
       << err_.str();
-  EXPECT_EQ(out_.str(), "5 inputs: 1 ended normally, 4 did not\n");
+  EXPECT_EQ(out_.str(), "5 inputs: 1 solved, 0 no solution, 4 failed\n");
 
   // A summary that would overwrite an input runs nothing.
   fs::remove(dir_ / "a.out");

@@ -294,3 +294,49 @@ INSTANTIATE_TEST_SUITE_P(Ends, RunEnds,
 
 }  // namespace
 }  // namespace lumbor::host
+
+namespace lumbor::host {
+namespace {
+
+std::string example_text(const std::string& stem) {
+  std::ifstream in(fs::path(LUMBOR_SOURCE_DIR) / "examples" / (stem + ".dat"), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string replaced(std::string text, const std::string& what, const std::string& by) {
+  const std::size_t at = text.find(what);
+  if (at == std::string::npos) ADD_FAILURE() << "no " << what;
+  return text.replace(at, what.size(), by);
+}
+
+// A wall with generated curves and a warning (the excavation of control record
+// 2, 150 in, is not the soil data's): the progress lines and the warning reach
+// the console, except with --quiet, where nothing does.
+TEST_F(HostTest, QuietShowsNothingButFailures) {
+  const std::string job =
+      input("sand.dat", replaced(example_text("cantilever-sheet-pile-sand"),
+                                 "60 6.0 50.0 0.001 180.0", "60 6.0 50.0 0.001 150.0"));
+  EXPECT_EQ(run({job}), kExitFinished);
+  EXPECT_NE(err_.str().find(" READ SOIL DATA....\n"), std::string::npos) << err_.str();
+  EXPECT_NE(out_.str().find("WARNING -- THE EXCAVATION OF CONTROL RECORD 2"), std::string::npos);
+  EXPECT_EQ(run({job, "--quiet"}), kExitFinished);
+  EXPECT_EQ(err_.str(), "");
+  EXPECT_EQ(out_.str(), "");
+  // A failure is still told.
+  EXPECT_EQ(run({input("bad.dat", "WALL\n1 x 0\n"), "--quiet"}), kExitInputError);
+  EXPECT_NE(err_.str().find("the input has an error"), std::string::npos);
+}
+
+// The deflection limit exceeded: the run ends, but with its own code.
+TEST_F(HostTest, AProblemWithoutSolutionExitsSix) {
+  const std::string job = input("limit.dat", replaced(example_text("cantilever-sheet-pile"),
+                                                      "60 6.0 50.0 0.001", "60 6.0 1.0 0.001"));
+  EXPECT_EQ(run({job}), kExitNoSolution);
+  EXPECT_NE(out_.str().find("The run ended; a problem has no solution.\n"), std::string::npos)
+      << out_.str();
+}
+
+}  // namespace
+}  // namespace lumbor::host

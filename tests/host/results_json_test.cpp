@@ -350,10 +350,11 @@ TEST_F(ResultsJsonTest, StoppedRunSaysSoWithTheWarningBeforeTheStop) {
 TEST_F(ResultsJsonTest, DeflectionLimitGivesTheWarningAndNoTable) {
   const std::string stage =
       "STAGE\n1 2 0 0 0 0 3 0 2 0 0 0\n6 12.0 0.1 0.001 0 12 72 30 0 0\n3 0 0.0 0.0\n1 6 0.5 0\n";
-  const json doc = analyse(input("limit.dat", stage + "1\n" + stage + "2\n"));
+  const json doc = analyse(input("limit.dat", stage + "1\n" + stage + "2\n"), kExitNoSolution);
   ASSERT_EQ(doc["problems"].size(), 2u);
   for (const json& p : doc["problems"]) {
     EXPECT_EQ(p["outcome"], "deflection_limit");
+    EXPECT_EQ(p["solved"], false);
     EXPECT_TRUE(p["stations"].empty());
     EXPECT_EQ(p["stations_beyond_limit"], 1);
     ASSERT_EQ(p["messages"].size(), 1u);
@@ -362,6 +363,19 @@ TEST_F(ResultsJsonTest, DeflectionLimitGivesTheWarningAndNoTable) {
               "***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***   1  *** STATIONS *****");
   }
   EXPECT_TRUE(doc["envelopes"].is_null());
+}
+
+// The title record holds 70 bytes: a title whose 70th byte is the first of a
+// two-byte character ends before that character in the document, while the
+// report keeps the byte as read.
+TEST_F(ResultsJsonTest, ATitleCutInsideACharacterEndsAtTheLastWholeOne) {
+  const std::string title = std::string(69, 'A') + "\xC3\xA9 WALL";  // "...A" then an e acute
+  const std::string job =
+      input("cut.dat", title + "\n1 0 0 0 0 0 3 0 0 0 0 0\n10 12.0 10.0 0.001 0 12 120 30 0 0\n0\n");
+  const json doc = analyse(job);
+  EXPECT_EQ(doc["problems"][0]["title"], std::string(69, 'A'));
+  EXPECT_EQ(doc["problems"][0]["heading"], std::string(69, 'A'));
+  EXPECT_NE(read_file(dir_ / "cut.out").find(std::string(69, 'A') + "\xC3"), std::string::npos);
 }
 
 TEST_F(ResultsJsonTest, QuietPrintsNothingAndStillWritesTheDocument) {
