@@ -1,20 +1,25 @@
 #include "host/batch.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <charconv>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "engine/memory_run.h"
+#include "host/atomic_file.h"
 #include "host/batch_summary.h"
 #include "host/host.h"
+#include "host/run_names.h"
 
 namespace lumbor::host {
 namespace fs = std::filesystem;
@@ -36,37 +41,47 @@ struct Job {
   int code = kExitFinished;
   std::string failure;  // the console line of an input that did not end normally
   std::vector<SummaryRow> rows;
+  bool done = false;  // ran, or refused: not left over by an interrupt
 };
 
-// Writes `text` to `path` whole, or leaves no file there.
-bool write_whole_file(const fs::path& path, const std::string& text) {
-  {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(text.data(), static_cast<std::streamsize>(text.size()));
-    file.close();
-    if (file) return true;
-  }
-  std::error_code ignored;
-  fs::remove(path, ignored);
-  return false;
-}
-
-// The text of an input data file; nothing, with `why` set, when it cannot be read.
+// The text of an input data file; nothing, with `why` set, when it cannot be
+// read. It is opened without waiting (an input replaced by a FIFO after it was
+// listed must not hold the batch) and read only when it is a regular file.
 std::optional<std::string> read_input(const fs::path& path, std::string& why) {
-  std::error_code ec;
-  const std::uintmax_t size = fs::file_size(path, ec);
-  if (!ec && size > kMaxBatchInputBytes) {
-    why = "the input data file is larger than " + std::to_string(kMaxBatchInputBytes >> 20) + " MB";
+  const int fd = open_input(path, why);
+  if (fd < 0) {
+    why = "cannot read the input data file " + path.string() + ": " + why;
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad()) {
-    why = "cannot read the input data file";
+  struct Descriptor {
+    int fd;
+    ~Descriptor() { ::close(fd); }
+  } descriptor{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > kMaxBatchInputBytes) {
+    why = "the input data file is larger than " + std::to_string(kMaxBatchInputBytes >> 20) +
+          " MB " + path.string();
     return std::nullopt;
   }
-  return std::move(text).str();
+  std::string text;
+  char block[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = "cannot read the input data file " + path.string();
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    // A file that grew past the bound while it was read.
+    if (text.size() + static_cast<std::size_t>(n) > kMaxBatchInputBytes) {
+      why = "the input data file is larger than " + std::to_string(kMaxBatchInputBytes >> 20) +
+            " MB " + path.string();
+      return std::nullopt;
+    }
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  return text;
 }
 
 std::string failure_line(const engine::RunOutcome& outcome) {
@@ -95,7 +110,7 @@ void run_job(Job& job, const engine::AnalysisInstant& instant) {
   const std::optional<std::string> text = read_input(job.input, why);
   if (!text) {
     outcome.end = engine::RunEnd::NotStarted;
-    outcome.text = why + " " + job.input.string();
+    outcome.text = why;
   } else {
     engine::MemoryRunRequest request;
     request.input = *text;
@@ -107,15 +122,31 @@ void run_job(Job& job, const engine::AnalysisInstant& instant) {
     request.instant = instant;
     engine::MemoryRunResult result = engine::run_in_memory(request);
     outcome = std::move(result.outcome);
-    const std::pair<const fs::path*, const std::string*> files[] = {
-        {&job.report, &result.report}, {&job.plot, &result.plot}, {&job.log, &result.log}};
-    for (const auto& [path, contents] : files) {
-      if (write_whole_file(*path, *contents)) continue;
-      // The run may have ended otherwise; a results file missing is worse.
-      if (outcome.end == engine::RunEnd::Finished || outcome.end == engine::RunEnd::NegativeCount ||
-          outcome.end == engine::RunEnd::InputError || outcome.end == engine::RunEnd::Stopped) {
+    // The three files replace the previous ones as a set, or none does.
+    if (outcome.end == engine::RunEnd::Finished || outcome.end == engine::RunEnd::NegativeCount ||
+        outcome.end == engine::RunEnd::InputError || outcome.end == engine::RunEnd::Stopped) {
+      AtomicFile report, plot, log;
+      const struct {
+        AtomicFile& file;
+        const fs::path& path;
+        const std::string& contents;
+      } files[] = {{report, job.report, result.report},
+                   {plot, job.plot, result.plot},
+                   {log, job.log, result.log}};
+      std::string failure;
+      for (const auto& f : files) {
+        std::string refused;
+        if (!f.file.create(f.path, refused) || !f.file.write(f.contents)) {
+          failure = "cannot write " + f.path.string() + (refused.empty() ? "" : ": " + refused);
+          break;
+        }
+      }
+      AtomicFile* const set[] = {&report, &plot, &log};
+      std::string refused;
+      if (failure.empty() && !replace_targets(set, refused)) failure = "cannot write " + refused;
+      if (!failure.empty()) {
         outcome.end = engine::RunEnd::WriteFailed;
-        outcome.text = "cannot write " + path->string();
+        outcome.text = failure + "; the previous results are left as they were";
       }
     }
   }
@@ -123,19 +154,18 @@ void run_job(Job& job, const engine::AnalysisInstant& instant) {
   job.failure = job.code == kExitNoSolution ? "a problem has no solution (see its report)"
                                             : failure_line(outcome);
   job.rows = summary_rows(outcome, job.label);
+  job.done = true;
 }
 
-// The input files a path names: a directory's *.dat files sorted by name, or
-// the path itself.
+// The input files a path names: a directory's *.dat entries sorted by name,
+// or the path itself. An entry that is no regular file (a link that leads
+// nowhere, a FIFO) is listed too, to be refused in its row.
 std::vector<fs::path> inputs_named(const std::string& arg, std::ostream& err) {
   std::error_code ec;
   if (!fs::is_directory(arg, ec)) return {fs::path(arg)};
   std::vector<fs::path> found;
   for (fs::directory_iterator it(arg, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code type_ec;
-    if (it->path().extension() == ".dat" && it->is_regular_file(type_ec)) {
-      found.push_back(it->path());
-    }
+    if (it->path().extension() == ".dat") found.push_back(it->path());
   }
   if (ec) {
     err << "lumbor: cannot list the directory " << arg << ": " << ec.message() << "\n";
@@ -176,8 +206,25 @@ std::vector<Job> plan_jobs(const BatchOptions& options, std::ostream& err) {
       job.report = dir / (stem + ".out");
       job.plot = dir / (stem + ".plt");
       job.log = dir / (stem + ".log");
-      if (ec || !fs::is_regular_file(job.input, ec)) {
+      // The names the report would show, and the files it would write: the
+      // single run refuses the same.
+      for (const fs::path& p : {job.input, job.report, job.plot, job.log}) {
+        if (!job.refused.empty()) break;
+        if (std::optional<std::string> why = refused_file_name(p.string())) job.refused = *why;
+      }
+      if (!job.refused.empty()) continue;
+      if (ec) {
         job.refused = "cannot read the input data file " + path.string();
+      } else if (std::optional<std::string> why = unreadable_input(job.input)) {
+        job.refused = "cannot read the input data file " + path.string() + ": " + *why;
+      }
+      const std::pair<const char*, const fs::path*> targets[] = {
+          {"report file", &job.report}, {"plot-data file", &job.plot}, {"iteration log", &job.log}};
+      for (const auto& [role, target] : targets) {
+        if (!job.refused.empty()) break;
+        if (std::optional<std::string> why = unwritable_target(*target)) {
+          job.refused = std::string("cannot write the ") + role + " " + target->string() + ": " + *why;
+        }
       }
     }
   }
@@ -213,15 +260,17 @@ std::vector<Job> plan_jobs(const BatchOptions& options, std::ostream& err) {
     job.code = exit_code(outcome.end);
     job.failure = job.refused;
     job.rows = summary_rows(outcome, job.label);
+    job.done = true;
   }
   return jobs;
 }
 
 // Runs the jobs not refused on `workers` threads, the calling one among them.
+// After an interrupt no job begins; those under way end and write their files.
 void run_jobs(std::vector<Job>& jobs, unsigned workers, const engine::AnalysisInstant& instant) {
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
-    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+    for (std::size_t i = next++; i < jobs.size() && InterruptWatch::caught() == 0; i = next++) {
       Job& job = jobs[i];
       if (!job.refused.empty()) continue;
       try {
@@ -231,6 +280,7 @@ void run_jobs(std::vector<Job>& jobs, unsigned workers, const engine::AnalysisIn
         job.code = kExitUnexpected;
         job.failure = std::string("the run ended unexpectedly: ") + e.what();
         job.rows.clear();
+        job.done = true;
       }
     }
   };
@@ -266,6 +316,9 @@ void batch_usage(std::ostream& out) {
          "tie-back forces. An input that fails is named on the standard error.\n"
          "The last line counts the inputs solved (every problem has a solution), those\n"
          "with no solution (the run ended, but a problem has none) and those that failed.\n"
+         "Each input's files replace the previous ones together, or not at all. On an\n"
+         "interrupt (SIGINT, SIGTERM) the runs under way end, no other starts, and the\n"
+         "summary's last row says how many inputs did not run (exit code 130 or 143).\n"
          "Exit code: 0 when every input is solved; else the largest exit code of the\n"
          "inputs that failed (see lumbor --help); else 6, some input has no solution.\n";
 }
@@ -324,20 +377,43 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
         }
       }
     }
+    if (const std::optional<std::string> why = unwritable_target(*options.summary)) {
+      err << "lumbor: cannot write the summary file " << options.summary->string() << ": " << *why
+          << "\n";
+      return kExitFileError;
+    }
   }
 
   unsigned workers = options.workers;
   if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
   workers = static_cast<unsigned>(std::min<std::size_t>(workers, jobs.size()));
+  // An interrupt lets the runs under way end and write their files, and
+  // starts no other; the summary then says what ran. One that comes while the
+  // summary is written finds the runs done and is let go.
+  const InterruptWatch watch(InterruptWatch::Mode::Note);
   run_jobs(jobs, workers, engine::AnalysisInstant::from_environment());
+  const int interrupt = InterruptWatch::caught();
 
   // A failed input weighs more than one without a solution, which weighs more
   // than one solved: the exit code is that of the worst.
   int code = kExitFinished;
-  std::size_t unsolved = 0, failed = 0;
+  std::size_t unsolved = 0, failed = 0, left = 0;
   for (const Job& job : jobs) {
+    if (!job.done) {
+      ++left;
+      continue;
+    }
     if (job.code == kExitFinished) continue;
-    err << "lumbor: " << job.label << ": " << job.failure << "\n";
+    std::string label = job.label;
+    // A control byte in a file name must not reach the console.
+    for (char& c : label) {
+      if ((c >= 0 && c < ' ') || c == 0x7f) c = '?';
+    }
+    std::string failure = job.failure;
+    for (char& c : failure) {
+      if ((c >= 0 && c < ' ') || c == 0x7f) c = '?';
+    }
+    err << "lumbor: " << label << ": " << failure << "\n";
     if (job.code == kExitNoSolution) {
       ++unsolved;
       continue;
@@ -346,21 +422,38 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     code = std::max(code, job.code);
   }
   if (failed == 0 && unsolved > 0) code = kExitNoSolution;
+  const std::string interruption =
+      interrupt == 0 ? std::string()
+                     : std::string("the batch was interrupted by ") +
+                           (interrupt == SIGINT ? "SIGINT" : "SIGTERM") + "; " +
+                           std::to_string(left) + (left == 1 ? " input" : " inputs") +
+                           " did not run";
+  bool summary_written = false;
   if (options.summary) {
     std::string csv = summary_csv_header();
     for (const Job& job : jobs) {
       for (const SummaryRow& row : job.rows) csv += summary_csv_line(row);
     }
-    if (!write_whole_file(*options.summary, csv)) {
-      err << "lumbor: cannot write the summary file " << options.summary->string() << "\n";
+    if (interrupt != 0) csv += summary_csv_line(interrupted_row(interruption));
+    std::string why;
+    summary_written = write_file_atomically(*options.summary, csv, true, why);
+    if (!summary_written) {
+      err << "lumbor: cannot write the summary file " << options.summary->string() << ": " << why
+          << "\n";
       code = code == kExitNoSolution ? kExitFileError : std::max(code, kExitFileError);
     }
   }
+  const std::size_t ran = jobs.size() - left;
   out << jobs.size() << (jobs.size() == 1 ? " input" : " inputs") << ": "
-      << jobs.size() - failed - unsolved << " solved, " << unsolved << " no solution, " << failed
+      << ran - failed - unsolved << " solved, " << unsolved << " no solution, " << failed
       << " failed";
-  if (options.summary) out << "; summary in " << options.summary->string();
+  if (interrupt != 0) out << ", " << left << " did not run";
+  if (summary_written) out << "; summary in " << options.summary->string();
   out << "\n";
+  if (interrupt != 0) {
+    err << "lumbor: " << interruption << "\n";
+    return 128 + interrupt;
+  }
   return code;
 }
 

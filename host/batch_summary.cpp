@@ -1,7 +1,10 @@
 #include "host/batch_summary.h"
 
 #include <charconv>
+#include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <system_error>
 #include <optional>
 
 #include "host/results_json.h"
@@ -100,12 +103,32 @@ std::vector<SummaryRow> summary_rows(const engine::RunOutcome& outcome, const st
 
 namespace {
 
+// A list of reals written by real_text, separated by semicolons (the tie
+// backs' depths and forces): numbers, which a spreadsheet must read as such.
+bool is_number_list(std::string_view text) {
+  if (text.empty()) return false;
+  for (;;) {
+    const std::size_t end = std::min(text.find(';'), text.size());
+    double ignored = 0.0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + end, ignored);
+    if (ec != std::errc() || ptr != text.data() + end) return false;
+    if (end == text.size()) return true;
+    text.remove_prefix(end + 1);
+  }
+}
+
 void append_text(std::string& line, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // A spreadsheet takes a cell that begins so for a formula: a title such as
+  // "=HYPERLINK(...)" stays text behind an apostrophe.
+  const bool formula_like = !text.empty() && std::string_view("=+-@\t\r").find(text[0]) !=
+                                                 std::string_view::npos &&
+                            !is_number_list(text);
+  if (!formula_like && text.find_first_of(",\"\r\n") == std::string_view::npos) {
     line += text;
     return;
   }
   line += '"';
+  if (formula_like) line += '\'';
   for (char c : text) {
     if (c == '"') line += '"';
     line += c;
@@ -114,6 +137,13 @@ void append_text(std::string& line, std::string_view text) {
 }
 
 }  // namespace
+
+SummaryRow interrupted_row(const std::string& message) {
+  SummaryRow row;
+  row[column("run_end")] = std::string("interrupted");
+  row[column("message")] = message;
+  return row;
+}
 
 std::string summary_csv_header() {
   std::string line;

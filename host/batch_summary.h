@@ -48,9 +48,16 @@ using SummaryRow = std::array<SummaryCell, kSummaryColumns.size()>;
 // tie back are listed in input order, separated by semicolons.
 std::vector<SummaryRow> summary_rows(const engine::RunOutcome& outcome, const std::string& file);
 
+// The last row of the summary of a batch that was interrupted: its `run_end`
+// is "interrupted" and its `message` says how many inputs did not run.
+SummaryRow interrupted_row(const std::string& message);
+
 // A line of the CSV file, ended by a line feed: the header of the columns, or a
-// row. A text holding a comma, a quote or a line end is quoted; reals are
-// written in the shortest form that reads back to the same double.
+// row. A text holding a comma, a quote or a line end is quoted; a text that
+// begins with "=", "+", "-", "@", a tab or a carriage return (which a
+// spreadsheet would take for a formula) is quoted behind an apostrophe, unless
+// it is a list of numbers; reals are written in the shortest form that reads
+// back to the same double.
 std::string summary_csv_header();
 std::string summary_csv_line(const SummaryRow& row);
 

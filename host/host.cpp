@@ -1,10 +1,12 @@
 #include "host/host.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
+#include <istream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -17,21 +19,19 @@
 #include "engine/guarded_run.h"
 #include "engine/run.h"
 #include "engine/run_control.h"
+#include "host/atomic_file.h"
 #include "host/batch.h"
 #include "host/check_command.h"
 #include "host/new_command.h"
 #include "host/results_json.h"
 #include "host/results_page.h"
+#include "host/run_names.h"
 #include "host/run_summary.h"
 #include "lumbor/lumbor.h"
 
 namespace lumbor::host {
 namespace fs = std::filesystem;
 namespace {
-
-// The longest name a record of the run-control file holds: a report names its
-// files within that bound whichever host started its run.
-constexpr std::size_t kNameColumns = 255;
 
 // What `lumbor INPUT` is asked to do beyond the run itself.
 struct Options {
@@ -124,42 +124,61 @@ engine::RunOutcome not_started(std::string reason, std::ostream& err) {
   return outcome;
 }
 
+// The files of one run, each written beside its target and renamed over it
+// with the others when the run has ended with them.
+struct RunOutputs {
+  AtomicFile report, plot, log, json, html;
+};
+
 // Opens the input data file and the report, plot data and iteration log of
 // `files` and runs the engine on them; the working files stay in memory. The
-// report headers show the names as given.
-engine::RunOutcome run_on_files(const RunFiles& files, std::ostream& err, bool quiet) {
+// report headers show the names as given; the results go to the temporary
+// files of `outputs`, which replace nothing yet.
+engine::RunOutcome run_on_files(const RunFiles& files, RunOutputs& outputs, std::ostream& err,
+                                bool quiet) {
   // Declared before the streams, so that it outlives their last flush.
   const FileBuffers buffers(3 * kFileBuffer, 2 * kFileBuffer);
-  std::ifstream input;
-  std::ofstream report, plot, log;
-  // The engine's reader takes the input in large blocks of its own.
-  input.rdbuf()->pubsetbuf(nullptr, 0);
-  input.open(files.input, std::ios::binary);
-  if (!input) return not_started("cannot open the input data file " + files.input.string(), err);
+  // Opened without waiting and looked at once open: what lies there now is
+  // what is read, and only a regular file is.
+  std::string why;
+  const int input_fd = open_input(files.input, why);
+  if (input_fd < 0) {
+    return not_started("cannot read the input data file " + files.input.string() + ": " + why,
+                       err);
+  }
+  struct InputDescriptor {
+    int fd;
+    ~InputDescriptor() { ::close(fd); }
+  } input_descriptor{input_fd};
+  DescriptorInput input_buffer(input_fd);
+  std::istream input(&input_buffer);
   const struct {
-    std::ofstream& stream;
+    AtomicFile& file;
     const fs::path& path;
     const char* role;
-  } outputs[] = {{report, files.report, "report file"},
-                 {plot, files.plot, "plot-data file"},
-                 {log, files.log, "iteration log"}};
-  // A results file that is the input data file itself would be emptied before
-  // a line of the input was read: the wall data would be lost.
-  for (const auto& o : outputs) {
+  } targets[] = {{outputs.report, files.report, "report file"},
+                 {outputs.plot, files.plot, "plot-data file"},
+                 {outputs.log, files.log, "iteration log"}};
+  // A results file that is the input data file itself would take its place:
+  // the wall data would be lost.
+  for (const auto& o : targets) {
     std::error_code ignored;
     if (fs::equivalent(files.input, o.path, ignored)) {
       return not_started(
           std::string("the ") + o.role + " " + o.path.string() + " is the input data file", err);
     }
   }
-  for (std::size_t i = 0; i < std::size(outputs); ++i) {
-    outputs[i].stream.rdbuf()->pubsetbuf(buffers.get() + i * kFileBuffer,
-                                         static_cast<std::streamsize>(kFileBuffer));
-    outputs[i].stream.open(outputs[i].path, std::ios::binary | std::ios::trunc);
-    if (!outputs[i].stream) {
-      return not_started(
-          std::string("cannot open the ") + outputs[i].role + " " + outputs[i].path.string(), err);
+  std::optional<DescriptorBuffer> out_buffers[3];
+  std::optional<std::ostream> streams[3];
+  for (std::size_t i = 0; i < std::size(targets); ++i) {
+    if (!targets[i].file.create(targets[i].path, why)) {
+      return not_started(std::string("cannot open the ") + targets[i].role + " " +
+                             targets[i].path.string() + ": " + why,
+                         err);
     }
+    out_buffers[i].emplace(targets[i].file.descriptor(), buffers.get() + i * kFileBuffer,
+                           kFileBuffer);
+    streams[i].emplace(&*out_buffers[i]);
   }
 
   engine::RunControl names;
@@ -169,8 +188,10 @@ engine::RunOutcome run_on_files(const RunFiles& files, std::ostream& err, bool q
   common::WorkingFileStore working_files;
   engine::RunOutcome outcome;
   try {
-    engine::Run run(engine::RunStreams{input, report, plot, log, std::move(names), working_files},
-                    err, engine::AnalysisInstant::from_environment());
+    engine::Run run(
+        engine::RunStreams{input, *streams[0], *streams[1], *streams[2], std::move(names),
+                           working_files},
+        err, engine::AnalysisInstant::from_environment());
     run.set_quiet(quiet);
     outcome = engine::execute_guarded(run, err);
   } catch (const std::exception& e) {
@@ -183,16 +204,15 @@ engine::RunOutcome run_on_files(const RunFiles& files, std::ostream& err, bool q
   }
 
   // The engine has checked what it handed to the files; their last block goes
-  // out as they close, and a failure then is a write failure as well.
-  input.close();
+  // out now, and a failure then is a write failure as well.
   std::string failure;
-  for (const auto& o : outputs) {
-    const bool said = o.stream.fail() && outcome.end == engine::RunEnd::WriteFailed;
-    o.stream.close();
-    if (!o.stream.fail() || said) continue;
-    err << " lumbor: the " << o.role << " could not be written completely\n";
+  for (std::size_t i = 0; i < std::size(targets); ++i) {
+    const bool said = streams[i]->fail() && outcome.end == engine::RunEnd::WriteFailed;
+    streams[i]->flush();
+    if (!streams[i]->fail() || said) continue;
+    err << " lumbor: the " << targets[i].role << " could not be written completely\n";
     if (failure.empty()) {
-      failure = std::string("the ") + o.role + " could not be written completely";
+      failure = std::string("the ") + targets[i].role + " could not be written completely";
     }
   }
   if (!failure.empty() && ended_with_files(outcome.end)) {
@@ -203,26 +223,17 @@ engine::RunOutcome run_on_files(const RunFiles& files, std::ostream& err, bool q
   return outcome;
 }
 
-// Writes `text` to `path` whole, or leaves no file there.
-bool write_whole_file(const fs::path& path, const std::string& text) {
-  {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (file) return true;
-  }
-  std::error_code ignored;
-  fs::remove(path, ignored);
-  return false;
-}
-
 int analyse_file(const std::string& input_arg, const Options& options, std::ostream& out,
                  std::ostream& err) {
   const std::string& out_dir_arg = options.out_dir;
   std::error_code ec;
   const fs::path input = fs::absolute(input_arg, ec);
-  if (ec || !fs::is_regular_file(input, ec)) {
+  if (ec) {
     err << "lumbor: cannot read the input data file " << input_arg << "\n";
+    return kExitFileError;
+  }
+  if (const std::optional<std::string> why = unreadable_input(input)) {
+    err << "lumbor: cannot read the input data file " << input_arg << ": " << *why << "\n";
     return kExitFileError;
   }
   const fs::path out_dir =
@@ -247,38 +258,69 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
     }
   }
   for (const fs::path& p : {input, report, plot, log}) {
-    const std::string name = p.string();
-    if (name.size() > kNameColumns) {
-      err << "lumbor: the file name " << name << " is longer than " << kNameColumns
-          << " characters\n";
+    if (const std::optional<std::string> why = refused_file_name(p.string())) {
+      err << "lumbor: " << *why << "\n";
       return kExitFileError;
     }
-    // The report header shows each name on a line of its own.
-    if (name.find_first_of("\n\r") != std::string::npos) {
-      err << "lumbor: the file name \"" << name << "\" holds a line break; rename the file\n";
+  }
+  // A results file may replace only a regular file: a directory, device or
+  // FIFO in its place is said before the run, and left as it is.
+  const std::pair<const char*, std::optional<fs::path>> roles[] = {
+      {"report file", report},      {"plot-data file", plot},     {"iteration log", log},
+      {"results file", files.json}, {"results page", files.html}};
+  for (const auto& [role, path] : roles) {
+    if (!path) continue;
+    if (const std::optional<std::string> why = unwritable_target(*path)) {
+      err << "lumbor: cannot write the " << role << " " << path->string() << ": " << *why
+          << "\n";
       return kExitFileError;
     }
   }
 
-  const engine::RunOutcome outcome = run_on_files(files, err, options.quiet);
+  // An interrupt removes the temporary files and leaves the previous results.
+  const InterruptWatch watch(InterruptWatch::Mode::RemoveTemporariesAndEnd);
+  RunOutputs outputs;
+  const engine::RunOutcome outcome = run_on_files(files, outputs, err, options.quiet);
   int code = exit_code(outcome);
 
-  // The results documents say how the run ended, whatever the end.
-  const auto write_document = [&](std::optional<fs::path>& path, const std::string& text) {
-    if (!path) return;
-    if (!write_whole_file(*path, text)) {
-      err << "lumbor: cannot write " << path->string() << "\n";
-      path.reset();
+  // The results of one run replace the previous ones as a set; a run that
+  // could not write its files leaves the previous set as it was. The results
+  // documents say how the run ended.
+  bool replaced = false;
+  if (ended_with_files(outcome.end)) {
+    bool written = true;
+    const auto write_document = [&](AtomicFile& file, const std::optional<fs::path>& path,
+                                    const char* role, const auto& make_text) {
+      if (!path || !written) return;
+      std::string why;
+      if (!file.create(*path, why) || !file.write(make_text())) {
+        err << "lumbor: cannot write the " << role << " " << path->string()
+            << (why.empty() ? "" : ": " + why) << "\n";
+        written = false;
+      }
+    };
+    if (files.json || files.html) {
+      const nlohmann::ordered_json doc = results_document(outcome, files);
+      write_document(outputs.json, files.json, "results file",
+                     [&] { return results_json_text(doc); });
+      write_document(outputs.html, files.html, "results page", [&] { return results_page(doc); });
+    }
+    std::vector<AtomicFile*> set{&outputs.report, &outputs.plot, &outputs.log};
+    if (files.json) set.push_back(&outputs.json);
+    if (files.html) set.push_back(&outputs.html);
+    std::string why;
+    if (written && !replace_targets(set, why)) {
+      err << "lumbor: cannot write " << why << "\n";
+      written = false;
+    }
+    replaced = written;
+    if (!written) {
+      err << "lumbor: the previous results are left as they were\n";
       if (code == kExitFinished || code == kExitNoSolution) code = kExitFileError;
     }
-  };
-  if (files.json || files.html) {
-    const nlohmann::ordered_json doc = results_document(outcome, files);
-    if (files.json) write_document(files.json, results_json_text(doc));
-    if (files.html) write_document(files.html, results_page(doc));
   }
 
-  bool reported = true;
+  bool reported = replaced;
   switch (outcome.end) {
     case engine::RunEnd::Finished:
     case engine::RunEnd::NegativeCount:

@@ -9,6 +9,7 @@
 #include <pybind11/stl.h>
 
 #include <cmath>
+#include <exception>
 #include <cstddef>
 #include <optional>
 #include <sstream>
@@ -315,6 +316,29 @@ py::object envelopes_dict(const RunRecord& record) {
   return d;
 }
 
+// ---- the interpreter lock ---------------------------------------------------------------
+
+// Runs `work` without the interpreter lock and takes the lock back in this
+// frame, not in a destructor. A daemon thread that takes the lock back while
+// the interpreter shuts down is ended by an unwinding of its stack; through a
+// destructor, which may not throw, that unwinding would abort the process,
+// while through plain frames it only ends the thread.
+template <typename Work>
+auto without_lock(Work&& work) -> decltype(work()) {
+  using Result = decltype(work());
+  PyThreadState* const state = PyEval_SaveThread();
+  std::optional<Result> result;
+  std::exception_ptr failure;
+  try {
+    result.emplace(work());
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  PyEval_RestoreThread(state);
+  if (failure) std::rethrow_exception(failure);
+  return std::move(*result);
+}
+
 // ---- the functions of the module -------------------------------------------------------
 
 py::dict run(const py::object& input, const py::object& input_name, const py::object& report_name,
@@ -346,8 +370,7 @@ py::dict run(const py::object& input, const py::object& input_name, const py::ob
   engine::RunEnd end{};
   int code = 0;
   std::string end_text, record, console, report, plot, log;
-  {
-    py::gil_scoped_release unlocked;
+  without_lock([&] {
     engine::MemoryRunResult result = engine::run_in_memory(request);
     end = result.outcome.end;
     code = result.outcome.code;
@@ -357,7 +380,8 @@ py::dict run(const py::object& input, const py::object& input_name, const py::ob
     report = std::move(result.report);
     plot = std::move(result.plot);
     log = std::move(result.log);
-  }
+    return true;
+  });
   py::dict d;
   d["end"] = host::run_end_name(end);
   d["code"] = code;
@@ -382,8 +406,7 @@ host::RunFiles files_from(const py::dict& files) {
 // The outcome that `record` holds; the bytes are read without the interpreter.
 engine::RunOutcome outcome_of(const py::bytes& record) {
   const std::string_view bytes(record);
-  py::gil_scoped_release unlocked;
-  return outcome_of_bytes(bytes);
+  return without_lock([bytes] { return outcome_of_bytes(bytes); });
 }
 
 py::list problems(const py::bytes& record) {
@@ -398,8 +421,7 @@ py::object envelopes(const py::bytes& record) { return envelopes_dict(outcome_of
 std::string document(const py::bytes& record, const py::dict& files) {
   const engine::RunOutcome outcome = outcome_of(record);
   const host::RunFiles f = files_from(files);
-  py::gil_scoped_release unlocked;
-  return host::results_json_text(host::results_document(outcome, f));
+  return without_lock([&] { return host::results_json_text(host::results_document(outcome, f)); });
 }
 
 py::str summary(const py::bytes& record) {
@@ -453,6 +475,17 @@ PYBIND11_MODULE(_engine, m) {
         "The JSON document of a run, as `lumbor INPUT --json` writes it.");
   m.def("summary", &summary, py::arg("record"),
         "The problems' part of the summary that `lumbor INPUT` prints.");
+  m.def(
+      "check_record",
+      [](const py::bytes& record) {
+        const std::string_view bytes(record);
+        without_lock([bytes] {
+          check_record_bytes(bytes);
+          return true;
+        });
+      },
+      py::arg("record"),
+      "Raises RecordBytesError (a ValueError) unless the record is whole and undamaged.");
   m.def("summary_rows", &summary_rows, py::arg("record"), py::arg("file"),
         "The rows of `lumbor batch --summary`, one per problem.");
   py::register_exception<RecordBytesError>(m, "RecordBytesError", PyExc_ValueError);

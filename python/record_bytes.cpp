@@ -1,6 +1,7 @@
 #include "python/record_bytes.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -9,10 +10,32 @@
 namespace lumbor::python {
 namespace {
 
-// "LMBR", the layout's version, and a number whose bytes tell the byte order.
+// "LMBR", the layout's version, a number whose bytes tell the byte order and
+// the CRC-32 of the bytes that follow the header: a record damaged on its way
+// (a flipped byte in a stored pickle) is refused rather than read as other
+// results.
 constexpr char kMagic[4] = {'L', 'M', 'B', 'R'};
-constexpr std::uint32_t kLayoutVersion = 1;
+constexpr std::uint32_t kLayoutVersion = 2;
 constexpr std::uint32_t kByteOrder = 0x01020304;
+constexpr std::size_t kChecksumAt = 12;
+constexpr std::size_t kHeaderBytes = 16;
+
+// The CRC-32 of ZIP and PNG (reflected polynomial 0xEDB88320), a table at a time.
+constexpr std::array<std::uint32_t, 256> kCrcTable = [] {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[n] = c;
+  }
+  return table;
+}();
+
+std::uint32_t crc32(std::string_view bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (const char b : bytes) c = kCrcTable[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
 
 class Writer {
  public:
@@ -82,6 +105,9 @@ class Reader {
       throw RecordBytesError(
           "these results were made by another version of lumbor or on another kind of "
           "machine: run the input again");
+    }
+    if (value<std::uint32_t>() != crc32(in_.substr(kHeaderBytes))) {
+      throw RecordBytesError("the results' bytes are damaged or cut short: their checksum does not match");
     }
   }
   void end() const {
@@ -247,13 +273,19 @@ std::string record_bytes(const engine::RunOutcome& outcome) {
   for (const char c : kMagic) w.value(c);
   w.value(kLayoutVersion);
   w.value(kByteOrder);
+  w.value(std::uint32_t{0});  // the checksum, once the rest is written
   w.integer(static_cast<int>(outcome.end));
   w.integer(outcome.code);
   w.text(outcome.text);
   w.count(outcome.record.problems.size());
   for (const engine::ProblemRecord& p : outcome.record.problems) write_problem(w, p);
-  return w.take();
+  std::string bytes = w.take();
+  const std::uint32_t checksum = crc32(std::string_view(bytes).substr(kHeaderBytes));
+  std::memcpy(bytes.data() + kChecksumAt, &checksum, sizeof checksum);
+  return bytes;
 }
+
+void check_record_bytes(std::string_view bytes) { Reader(bytes).magic(); }
 
 engine::RunOutcome outcome_of_bytes(std::string_view bytes) {
   Reader r(bytes);

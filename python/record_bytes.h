@@ -21,5 +21,8 @@ class RecordBytesError : public std::runtime_error {
 // The run's end, return code, end text and results record.
 std::string record_bytes(const engine::RunOutcome& outcome);
 engine::RunOutcome outcome_of_bytes(std::string_view bytes);
+// Throws RecordBytesError unless `bytes` carry this build's header and their
+// checksum matches: a cheap look, made as a record is loaded.
+void check_record_bytes(std::string_view bytes);
 
 }  // namespace lumbor::python

@@ -3,9 +3,12 @@
 import itertools
 import math
 import os
+import signal
 import threading
+import time
 from collections import deque
 
+from lumbor._files import read_input
 from lumbor._result import EngineError
 from lumbor._run import file_names, run_bytes
 
@@ -15,6 +18,15 @@ _LARGEST_CHUNK = 200
 # Chunks in flight per worker thread of the cluster: keeps every worker busy
 # while bounding what the client holds at once.
 _CHUNKS_IN_FLIGHT_PER_THREAD = 4
+
+# Set as the interpreter begins to shut down (sys.exit() in the main thread
+# while a batch runs in another): the workers take no more inputs, so that
+# the interpreter's wait for them is one run long.
+_shutting_down = threading.Event()
+try:
+    threading._register_atexit(_shutting_down.set)
+except (AttributeError, RuntimeError):  # no such hook: the workers end the batch first
+    pass
 
 
 def _positive(value, what):
@@ -34,8 +46,7 @@ def _prepared(index, item, options, text_files):
     if isinstance(item, os.PathLike):
         path = os.fspath(item)
         try:
-            with open(path, "rb") as f:
-                data = f.read()
+            data = read_input(path)
         except OSError as error:
             raise OSError(f"input {index}: cannot read the input data file {path}: "
                           f"{error.strerror or error}") from error
@@ -103,7 +114,12 @@ def batch(inputs, *, workers=None, client=None, chunk_size=None, **run_options):
         data, files = _prepared(index, item, run_options, text_files)
         return _run_prepared(index, data, files, options)
 
-    if workers == 1 or len(items) <= 1:
+    # In the main thread a run may go on in place; in another thread, which may
+    # be a daemon thread that the interpreter ends as it shuts down, the runs go
+    # to workers of their own.
+    if not items:
+        return []
+    if (workers == 1 or len(items) == 1) and threading.current_thread() is threading.main_thread():
         return [one(indexed) for indexed in enumerate(items)]
     return _on_threads(items, min(workers, len(items)), one)
 
@@ -112,36 +128,95 @@ def _on_threads(items, workers, one):
     """Runs `one` on every (index, item) over `workers` threads, each taking the
     next input as it becomes free: no future per run, so that the interpreter
     lock is held for as little as possible besides the engine's runs. When a
-    run fails the threads take no more inputs, and the failure of the first
-    such input goes on."""
+    run fails, or on an interrupt, the threads take no more inputs and end
+    their runs under way; then the failure of the first such input (or the
+    interrupt) goes on.
+
+    The workers are not daemon threads: the interpreter waits for them as it
+    shuts down. A daemon thread would be ended as it takes the interpreter lock
+    back after a run, in the middle of the engine's frames."""
     results = [None] * len(items)
     take = itertools.count().__next__  # one index to each caller, under the interpreter lock
     failures = []
+    stop = threading.Event()
+    # One entry per worker that has left the engine for good: the count the
+    # batch waits on. A join cut short by an interrupt may mark a thread as
+    # ended while it still runs, so a join alone cannot be trusted then.
+    finished = []
 
     def work():
-        while not failures:
-            index = take()
-            if index >= len(items):
-                return
-            try:
-                results[index] = one((index, items[index]))
-            except BaseException as error:  # handed on by the calling thread
-                failures.append((index, error))
+        try:
+            while not stop.is_set() and not _shutting_down.is_set():
+                index = take()
+                if index >= len(items):
+                    return
+                try:
+                    results[index] = one((index, items[index]))
+                except BaseException as error:  # handed on by the calling thread
+                    failures.append((index, error))
+                    stop.set()
+        finally:
+            finished.append(True)
 
-    threads = [threading.Thread(target=work, name=f"lumbor-batch-{k}", daemon=True)
-               for k in range(workers)]
-    for thread in threads:
-        thread.start()
+    threads = []
+    interrupt = None
+    # The interrupts are held off while the workers start, so that each worker
+    # started is one the batch waits for; one that came meanwhile is raised as
+    # they are let through again.
+    held = _hold_interrupts()
     try:
+        for k in range(workers):
+            thread = threading.Thread(target=work, name=f"lumbor-batch-{k}", daemon=False)
+            try:
+                thread.start()
+            except RuntimeError:
+                if not threads:
+                    raise
+                break  # no more threads to be had: the ones running share the work
+            threads.append(thread)
+    finally:
+        try:
+            _let_interrupts_through(held)
+        except BaseException as error:  # an interrupt that came while they started
+            stop.set()
+            interrupt = error
+    if interrupt is None:
         for thread in threads:
-            thread.join()
-    except BaseException as error:  # an interrupt: the threads end after their runs
-        failures.append((-1, error))
-        for thread in threads:
-            thread.join()
+            try:
+                thread.join()
+            except BaseException as error:  # an interrupt: the workers end after their runs
+                stop.set()
+                interrupt = error
+                break
+    # After an interrupt the batch returns only when every worker has left the
+    # engine, whatever further interrupts come meanwhile.
+    while len(finished) < len(threads):
+        try:
+            time.sleep(0.001)
+        except BaseException:
+            stop.set()
+    if interrupt is not None:
+        raise interrupt
     if failures:
         raise min(failures, key=lambda failure: failure[0])[1]
+    if _shutting_down.is_set() and any(r is None for r in results):
+        raise RuntimeError("the interpreter is shutting down: the batch ended before its "
+                           "last input")
     return results
+
+
+def _hold_interrupts():
+    """Blocks SIGINT and SIGTERM in the main thread (the one whose handlers
+    raise); returns what to give back to _let_interrupts_through."""
+    if threading.current_thread() is not threading.main_thread() or \
+            not hasattr(signal, "pthread_sigmask"):
+        return None
+    return signal.pthread_sigmask(signal.SIG_BLOCK, {signal.SIGINT, signal.SIGTERM})
+
+
+def _let_interrupts_through(held):
+    if held is not None:
+        signal.pthread_sigmask(signal.SIG_SETMASK, held)
 
 
 def _in_order(submissions, in_flight, unpack):

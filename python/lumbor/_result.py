@@ -89,6 +89,12 @@ class Result:
         return {k: v for k, v in self.__dict__.items() if k not in ("_problems", "_envelopes")}
 
     def __setstate__(self, state):
+        # A record damaged on its way (a flipped byte in a stored pickle) is
+        # refused here, with ValueError, rather than read as other results.
+        record = state.get("_record")
+        if not isinstance(record, bytes):
+            raise ValueError("a lumbor Result without its results record cannot be loaded")
+        _engine_module().check_record(record)
         self.__dict__.update(state)
         self._problems = self._envelopes = _NOT_MADE
 

@@ -3,8 +3,12 @@
 import os
 from pathlib import Path
 
+from lumbor._files import read_input
 from lumbor._loader import engine
 from lumbor._result import result_of
+
+
+_NAME_COLUMNS = 255
 
 
 def file_names(name):
@@ -20,10 +24,16 @@ def file_names(name):
                          "line break or a NUL")
     path = Path(name)
     stem = path.parent / path.stem
-    return {"input": name,
-            "report": f"{stem}.out",
-            "plot_data": f"{stem}.plt",
-            "iteration_log": f"{stem}.log"}
+    files = {"input": name,
+             "report": f"{stem}.out",
+             "plot_data": f"{stem}.plt",
+             "iteration_log": f"{stem}.log"}
+    # A record of the run-control file holds a name of 255 characters at most:
+    # the command refuses longer names, and so does a run from Python.
+    for shown in files.values():
+        if len(os.fsencode(shown)) > _NAME_COLUMNS:
+            raise ValueError(f"the file name {shown!r} is longer than {_NAME_COLUMNS} characters")
+    return files
 
 
 def _epoch(source_date_epoch):
@@ -74,7 +84,7 @@ def run_file(path, *, name=None, **options):
     """Runs the engine on the input data file at `path`; the report names it and
     the report, plot data and log beside it as `lumbor INPUT` does (no file is
     written). Takes the options of run()."""
-    data = Path(path).read_bytes()
+    data = read_input(path)
     if name is None:
         name = os.path.abspath(os.fspath(path))
     return run_bytes(data, file_names(name), **options)

@@ -47,6 +47,7 @@ import os
 import re
 
 from lumbor import grammar as _grammar
+from lumbor._files import write_replacing as _write_replacing
 
 __all__ = ["RecordError", "InputFile", "Problem", "Group", "Table", "Record", "parse", "read"]
 
@@ -736,10 +737,11 @@ class InputFile:
         return out.text()
 
     def write(self, path, keep_layout: bool = True) -> None:
-        """Writes the file (as to_text) to `path`."""
+        """Writes the file (as to_text) to `path`, which must be missing or a
+        regular file (or a link to one)."""
         data = self.to_text(keep_layout).encode(_ENCODING, _ERRORS)
-        with open(path, "wb") as f:
-            f.write(data)
+        # Beside the file, then renamed over it: never a part of the new file.
+        _write_replacing(path, data)
 
 
 def _run_ends(p: Problem) -> bool:

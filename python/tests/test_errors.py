@@ -4,6 +4,7 @@ package refuses arguments it cannot use."""
 
 import json
 import pickle
+import zlib
 
 import pytest
 
@@ -85,6 +86,7 @@ def test_failure_of_the_engine_raises(monkeypatch, end):
     (lambda: lumbor.run(ROOT / "examples" / "cantilever-sheet-pile.dat"), TypeError, "run_file"),
     (lambda: lumbor.run(CANTILEVER, name=""), ValueError, "cannot name"),
     (lambda: lumbor.run(CANTILEVER, name="a\nb.dat"), ValueError, "line break"),
+    (lambda: lumbor.run(CANTILEVER, name="w" * 252 + ".dat"), ValueError, "longer than 255"),
     (lambda: lumbor.run(CANTILEVER, source_date_epoch=10**20), ValueError, "source_date_epoch"),
     (lambda: lumbor.run(CANTILEVER, source_date_epoch="soon"), ValueError, "source_date_epoch"),
     (lambda: lumbor.run(CANTILEVER, source_date_epoch=1.5), TypeError, "source_date_epoch"),
@@ -95,7 +97,8 @@ def test_failure_of_the_engine_raises(monkeypatch, end):
     (lambda: lumbor.batch([CANTILEVER], reports=True), TypeError, "reports"),
     (lambda: lumbor.batch([CANTILEVER, 7]), TypeError, "input 1 is a int"),
     (lambda: lumbor.batch([ROOT / "no-such-file.dat"]), OSError, "input 0: .*no-such-file"),
-], ids=["number", "path to run", "empty name", "name with a line break", "epoch beyond the calendar",
+], ids=["number", "path to run", "empty name", "name with a line break", "name too long for its record",
+        "epoch beyond the calendar",
         "epoch not a number", "epoch not whole", "missing file", "no workers", "empty chunks",
         "threads and cluster", "unknown option", "input of no kind", "missing file in a batch"])
 def test_arguments_it_cannot_use_are_refused(call, error, message):
@@ -151,10 +154,31 @@ def test_damaged_results_are_refused():
         engine.summary(b"XXXX" + record[4:])
     with pytest.raises(ValueError, match="another version of lumbor"):
         engine.summary(record[:4] + (99).to_bytes(4, "little") + record[8:])
-    # A count far beyond the bytes left: the first problem count follows the
-    # header (12 bytes), the end and code (8) and the end text (8 + its length).
-    at = 12 + 8 + 8 + len(result.error or "")
+    # A count far beyond the bytes left, under a checksum made for it: the
+    # first problem count follows the header (16 bytes, the CRC-32 of what
+    # follows it in the last four), the end and code (8) and the end text (8 +
+    # its length).
+    at = 16 + 8 + 8 + len(result.error or "")
     assert int.from_bytes(record[at:at + 8], "little") == len(result.problems)
-    damaged = record[:at] + (2**62).to_bytes(8, "little") + record[at + 8:]
-    with pytest.raises(ValueError, match="damaged or cut short"):
+    body = record[16:at] + (2**62).to_bytes(8, "little") + record[at + 8:]
+    damaged = record[:12] + zlib.crc32(body).to_bytes(4, "little") + body
+    with pytest.raises(ValueError, match="damaged or cut short$"):
         engine.problems(damaged)
+
+
+@pytest.mark.parametrize("text", ["WALL\n1 x 0\n", CANTILEVER], ids=["input error", "cantilever"])
+def test_a_damaged_record_does_not_load(text):
+    """Any byte of a pickled Result's record changed: loading it raises
+    ValueError rather than giving other stations, tie backs, outcome or titles."""
+    result = lumbor.run(text, source_date_epoch=EPOCH)
+    record = result._record
+    state = result.__getstate__()
+    assert pickle.loads(pickle.dumps(result)).to_json() == result.to_json()
+    step = max(1, len(record) // 3000)
+    for at in range(0, len(record), step):
+        for flip in (0x01, 0x80, 0xFF):
+            damaged = bytearray(record)
+            damaged[at] ^= flip
+            copy = lumbor.Result.__new__(lumbor.Result)
+            with pytest.raises(ValueError):
+                copy.__setstate__(dict(state, _record=bytes(damaged)))

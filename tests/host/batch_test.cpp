@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -398,20 +400,22 @@ TEST_F(BatchCommand, InputsThatCannotBeRunSafelyAreRefused) {
   EXPECT_FALSE(fs::exists(dir_ / "a.out"));
 }
 
-// A directory where the report should go: the run is done, its report cannot
-// be written, and the row and the console say so.
+// A directory where the report should go: the input is not run, its other
+// files are not written, and the row and the console say so.
 TEST_F(BatchCommand, AResultsFileThatCannotBeWrittenFailsItsInput) {
   const fs::path a = input("a.dat", example("cantilever-sheet-pile"));
   fs::create_directories(dir_ / "a.out");
   const fs::path csv = dir_ / "s.csv";
   EXPECT_EQ(run({"batch", a.string(), "--summary", csv.string()}), kExitFileError);
-  EXPECT_EQ(err_.str(),
-            "lumbor: " + a.string() + ": cannot write " + (dir_ / "a.out").string() + "\n");
-  EXPECT_TRUE(fs::exists(dir_ / "a.plt"));
+  const std::string message =
+      "cannot write the report file " + (dir_ / "a.out").string() + ": it is a directory";
+  EXPECT_EQ(err_.str(), "lumbor: " + a.string() + ": " + message + "\n");
+  EXPECT_FALSE(fs::exists(dir_ / "a.plt"));
+  EXPECT_TRUE(fs::is_directory(dir_ / "a.out"));
   const auto rows = summary(csv);
-  ASSERT_EQ(rows.count("a.dat#1"), 1u);
-  EXPECT_EQ(rows.at("a.dat#1").at("run_end"), "write_failed");
-  EXPECT_EQ(rows.at("a.dat#1").at("message"), "cannot write " + (dir_ / "a.out").string());
+  ASSERT_EQ(rows.count("a.dat#"), 1u);
+  EXPECT_EQ(rows.at("a.dat#").at("run_end"), "not_started");
+  EXPECT_EQ(rows.at("a.dat#").at("message"), message);
 }
 
 TEST_F(BatchCommand, WrongArgumentsAreRefused) {
@@ -435,6 +439,106 @@ TEST_F(BatchCommand, WrongArgumentsAreRefused) {
   }
   EXPECT_EQ(run({"batch", "--help"}), kExitFinished);
   EXPECT_NE(out_.str().find("lumbor batch DIR|FILES"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumbor::host
+
+namespace lumbor::host {
+namespace {
+
+// A text that a spreadsheet would take for a formula stays text behind an
+// apostrophe inside its quotes; other texts and the numbers are as they were.
+TEST(BatchSummary, CellsThatASpreadsheetWouldTakeForFormulasStayText) {
+  const struct {
+    const char* title;
+    const char* cell;
+  } cases[] = {
+      {"=HYPERLINK(\"http://x\",\"A\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"A\"\")\""},
+      {"+1+1", "\"'+1+1\""},
+      {"-2+3", "\"'-2+3\""},
+      {"@SUM(A1:A9)", "\"'@SUM(A1:A9)\""},
+      {"\tTAB", "\"'\tTAB\""},
+      {"\rCR", "\"'\rCR\""},
+      {"QUAY WALL = 2", "QUAY WALL = 2"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    SummaryRow row;
+    row[at("title")] = std::string(c.title);
+    row[at("max_moment [lb-in|kN-m]")] = -900.5;
+    row[at("tie_back_forces [lb|kN]")] = std::string("-41250.5;2");
+    EXPECT_EQ(summary_csv_line(row),
+              std::string(",,,") + c.cell + ",,,,,,,-900.5,,,,,-41250.5;2\n")
+        << c.title;
+  }
+}
+
+// A CSV cell as a spreadsheet reads it back: quoted when it holds a comma, a
+// quote or a line end.
+std::string csv_cell(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string cell = "\"";
+  for (char c : text) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return cell + "\"";
+}
+
+// Each input that `lumbor INPUT` refuses, the batch refuses with the same
+// message in its row, whether named or found in a directory, and runs the
+// others: a name with a line break or too long for the report's record, a
+// link that leads nowhere, a FIFO and a directory named like an input.
+TEST_F(BatchCommand, InputsTheSingleRunRefusesAreRefusedInTheirRowsWithItsMessage) {
+  const fs::path walls = dir_ / "walls";
+  const std::string good = example("cantilever-sheet-pile");
+  input("walls/good.dat", good);
+  const std::string long_stem(255 - (walls.string().size() + 1) - 4 + 10, 'w');
+  ASSERT_LE(long_stem.size() + 4, 255u);
+  const struct {
+    const char* name;
+    fs::path path;
+    std::function<void(const fs::path&)> make;
+  } cases[] = {
+      {"line break", walls / "two\nlines.dat", [&](const fs::path& p) { input(fs::relative(p, dir_).string(), good); }},
+      {"long name", walls / (long_stem + ".dat"), [&](const fs::path& p) { input(fs::relative(p, dir_).string(), good); }},
+      {"dangling link", walls / "gone.dat", [&](const fs::path& p) { fs::create_symlink(dir_ / "nothing.dat", p); }},
+      {"FIFO", walls / "pipe.dat", [&](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"directory", walls / "folder.dat", [&](const fs::path& p) { fs::create_directory(p); }},
+  };
+  std::vector<std::pair<std::string, std::string>> messages;  // case, what the single run says
+  for (const auto& c : cases) {
+    c.make(c.path);
+    EXPECT_EQ(run({c.path.string()}), kExitFileError) << c.name;
+    const std::string said = err_.str();
+    ASSERT_EQ(said.rfind("lumbor: ", 0), 0u) << c.name << ": " << said;
+    messages.emplace_back(c.name, said.substr(8, said.size() - 9));
+  }
+  const fs::path csv = dir_ / "s.csv";
+  for (const bool listed : {true, false}) {
+    std::vector<std::string> args{"batch"};
+    if (listed) {
+      args.push_back(walls.string());
+    } else {
+      // A directory named on the command line is one to list, not an input.
+      for (const auto& c : cases) {
+        if (!fs::is_directory(c.path)) args.push_back(c.path.string());
+      }
+      args.push_back((walls / "good.dat").string());
+    }
+    args.insert(args.end(), {"--summary", csv.string()});
+    EXPECT_EQ(run(args), kExitFileError) << err_.str();
+    const int refused = listed ? 5 : 4;
+    EXPECT_EQ(out_.str(), std::to_string(refused + 1) + " inputs: 1 ended normally, " +
+                              std::to_string(refused) + " did not; summary in " + csv.string() +
+                              "\n");
+    const std::string summary = read_file(csv);
+    for (const auto& [name, message] : messages) {
+      if (!listed && name == std::string("directory")) continue;
+      EXPECT_NE(summary.find(",not_started,," + csv_cell(message) + ","), std::string::npos)
+          << name << ": " << message << "\n" << summary;
+    }
+    EXPECT_TRUE(fs::exists(walls / "good.out"));
+    fs::remove(walls / "good.out");
+  }
 }
 
 }  // namespace

@@ -155,9 +155,10 @@ std::string stopping_input() {
   return text;
 }
 
-// A results file that cannot be opened (a directory in its place) or written
-// (the full device in its place) ends the program with code 4 and a message
-// naming it; also when the run stopped, as its report is not whole.
+// A results file whose place holds what no file may replace (a directory, or
+// a link to the full device) ends the program before the run with code 4 and
+// a message naming it; no file of the run is written, also when the run would
+// have stopped.
 struct ResultsFileCase {
   const char* name;
   const char* extension;
@@ -183,30 +184,31 @@ TEST_P(ResultsFileFailure, EndsWithCodeFourNamingTheFile) {
   std::string said = c.said;
   const std::size_t at = said.find("%s");
   if (at != std::string::npos) said.replace(at, 2, place.string());
-  EXPECT_NE(err_.str().find(said), std::string::npos) << err_.str();
-  // The results document says the same.
-  const std::string doc = read_file(dir_ / "job.json");
-  EXPECT_NE(doc.find(c.full_device ? "\"write_failed\"" : "\"not_started\""), std::string::npos)
-      << doc;
+  EXPECT_EQ(err_.str(), said);
+  for (const char* extension : {".out", ".plt", ".log", ".json"}) {
+    if (extension == std::string(c.extension)) continue;
+    EXPECT_FALSE(fs::exists(dir_ / (std::string("job") + extension))) << extension;
+  }
+  EXPECT_TRUE(fs::exists(fs::symlink_status(place)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResultsFileFailure,
     ::testing::Values(
-        ResultsFileCase{"ReportCannotBeOpened", ".out", false, false,
-                        " lumbor: cannot open the report file %s\n"},
-        ResultsFileCase{"PlotDataCannotBeOpened", ".plt", false, false,
-                        " lumbor: cannot open the plot-data file %s\n"},
-        ResultsFileCase{"LogCannotBeOpened", ".log", false, false,
-                        " lumbor: cannot open the iteration log %s\n"},
-        ResultsFileCase{"ReportCannotBeWritten", ".out", true, false,
-                        " lumbor: the report file could not be written completely\n"},
-        ResultsFileCase{"PlotDataCannotBeWritten", ".plt", true, false,
-                        " lumbor: the plot-data file could not be written completely\n"},
-        ResultsFileCase{"LogCannotBeWritten", ".log", true, false,
-                        " lumbor: the iteration log could not be written completely\n"},
-        ResultsFileCase{"ReportOfAStoppedRunCannotBeWritten", ".out", true, true,
-                        " lumbor: the report file could not be written completely\n"}),
+        ResultsFileCase{"ReportIsADirectory", ".out", false, false,
+                        "lumbor: cannot write the report file %s: it is a directory\n"},
+        ResultsFileCase{"PlotDataIsADirectory", ".plt", false, false,
+                        "lumbor: cannot write the plot-data file %s: it is a directory\n"},
+        ResultsFileCase{"LogIsADirectory", ".log", false, false,
+                        "lumbor: cannot write the iteration log %s: it is a directory\n"},
+        ResultsFileCase{"JsonIsADirectory", ".json", false, false,
+                        "lumbor: cannot write the results file %s: it is a directory\n"},
+        ResultsFileCase{"ReportIsALinkToADevice", ".out", true, false,
+                        "lumbor: cannot write the report file %s: it is a symbolic link to a "
+                        "device\n"},
+        ResultsFileCase{"ReportOfAStoppedRunIsALinkToADevice", ".out", true, true,
+                        "lumbor: cannot write the report file %s: it is a symbolic link to a "
+                        "device\n"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Without arguments the host runs NAMES.dat in the current directory, as a

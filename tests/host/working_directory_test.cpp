@@ -1,6 +1,7 @@
 // The command `lumbor INPUT` seen from outside the process: it keeps its
-// working files in memory, so that the run neither needs TMPDIR nor leaves a
-// file behind, not even when it is interrupted; and, linked whole with its
+// working files in memory and writes its results beside their places until
+// the run ends, so that the run neither needs TMPDIR nor leaves a file behind,
+// not even when it is interrupted; and, linked whole with its
 // own start files, it still ends a run on an input error with its message.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -169,10 +170,15 @@ bool holds_open(pid_t pid, const fs::path& file) {
   return false;
 }
 
-// A run held in the engine's hands (its report is a pipe nobody reads, so
-// opening it waits) is interrupted: the program ends by the signal and leaves
-// no working file in TMPDIR, in its current directory or beside its input.
+// A long run caught in the engine's hands (its input still open) is
+// interrupted: the program ends by the signal and leaves no working file in
+// TMPDIR, in its current directory or beside its input, and no temporary
+// results file either.
 TEST(InterruptedRun, LeavesNoWorkingFiles) {
+  std::ifstream long_input(fs::path(LUMBOR_SOURCE_DIR) / "bench" / "inputs" /
+                           "pile-matlock-n2000.dat");
+  std::ostringstream long_text;
+  long_text << long_input.rdbuf();
   for (const int signal_number : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(signal_number);
     ScratchDirectory scratch;
@@ -182,27 +188,44 @@ TEST(InterruptedRun, LeavesNoWorkingFiles) {
     fs::create_directory(tmpdir);
     fs::create_directory(cwd);
     const fs::path job = scratch.path() / "job.dat";
-    std::ofstream(job) << kGoodInput;
-    ASSERT_EQ(::mkfifo((scratch.path() / "job.out").c_str(), 0600), 0);
+    std::ofstream(job) << long_text.str();
 
-    const pid_t pid =
-        start_host({job.string()}, tmpdir.string(), cwd, scratch.path() / "stderr.txt");
-    ASSERT_GT(pid, 0);
-    // Wait until the run has its input open: it then waits for its report.
-    bool running = false;
-    for (int i = 0; i < 2000 && !running; ++i) {
-      running = holds_open(pid, job);
-      if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The run lasts some tens of milliseconds: it is looked for until it is
+    // caught with its input open, on a few tries.
+    bool caught = false;
+    for (int attempt = 0; attempt < 20 && !caught; ++attempt) {
+      const pid_t pid =
+          start_host({job.string()}, tmpdir.string(), cwd, scratch.path() / "stderr.txt");
+      ASSERT_GT(pid, 0);
+      for (int i = 0; i < 100000 && !caught; ++i) {
+        caught = holds_open(pid, job);
+        if (!caught && ::waitpid(pid, nullptr, WNOHANG) == pid) break;
+      }
+      if (!caught) {
+        ::waitpid(pid, nullptr, 0);
+        for (const char* ext : {".out", ".plt", ".log"}) {
+          fs::remove(scratch.path() / (std::string("job") + ext));
+        }
+        continue;
+      }
+      ::kill(pid, signal_number);
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      // Caught as it ended, the run may have written its files.
+      if (WIFEXITED(status)) {
+        caught = false;
+        for (const char* ext : {".out", ".plt", ".log"}) {
+          fs::remove(scratch.path() / (std::string("job") + ext));
+        }
+        continue;
+      }
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number);
     }
-    EXPECT_TRUE(running) << "the run never opened its input";
-    ::kill(pid, signal_number);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number);
+    ASSERT_TRUE(caught) << "the run was never caught with its input open";
     EXPECT_TRUE(fs::is_empty(tmpdir)) << "a file was left in TMPDIR";
     EXPECT_TRUE(fs::is_empty(cwd)) << "a file was left in the current directory";
     EXPECT_EQ(names_in(scratch.path()),
-              (std::vector<std::string>{"cwd", "job.dat", "job.out", "stderr.txt", "tmp"}));
+              (std::vector<std::string>{"cwd", "job.dat", "stderr.txt", "tmp"}));
   }
 }
 
