@@ -39,6 +39,15 @@ struct ProblemRecord {
   // Water tables behind the wall and in front of it (internal length), when the
   // problem has soil data.
   std::optional<double> DWTB, DWTE;
+  // The wall width the analysis carries (WSTRIP, internal length): station
+  // forces and moments are for this width. The closure tolerance on deflection.
+  double WSTRIP = 0.0;
+  double DEFTOL = 0.0;
+  // The soil layers, the uniform surcharge and the surcharge table as read,
+  // for a drawing of the soil profile beside the results.
+  std::vector<common::SoilLayer> layers;
+  double QUNIF = 0.0;
+  std::vector<common::SurchargeRow> surcharges;
 
   bool solved = false;  // the iteration ran and its results section was written
   common::Outcome outcome = common::Outcome::NoIteration;

@@ -31,6 +31,9 @@ void record_results(ProblemRecord& record, common::Data& data,
   if (data.soil.read) {
     record.DWTB = data.soil.DWTB;
     record.DWTE = data.soil.DWTE;
+    record.layers = data.soil.layers;
+    record.QUNIF = data.soil.QUNIF;
+    record.surcharges = data.soil.surcharges;
   }
   if (!sol.valid) {
     // The warning as the report shows it, one message a line.

@@ -18,6 +18,7 @@
 #include "engine/run.h"
 #include "engine/run_control.h"
 #include "host/batch.h"
+#include "host/results_display.h"
 #include "host/results_json.h"
 #include "host/results_page.h"
 #include "host/run_summary.h"
@@ -37,11 +38,12 @@ struct Options {
   bool json = false;   // write STEM.json
   bool html = false;   // write STEM.html
   bool quiet = false;  // no summary on stdout
+  bool display_units = false;  // --units display: STEM.json adds the display values
 };
 
 void usage(std::ostream& out) {
   out << "Usage: lumbor                      run the engine on NAMES.dat in the current directory\n"
-         "       lumbor INPUT [--out-dir DIR] [--json] [--html] [--quiet]\n"
+         "       lumbor INPUT [--out-dir DIR] [--json [--units display]] [--html] [--quiet]\n"
          "                                    analyse the input data file INPUT\n"
          "       lumbor batch DIR|FILES... [-j N] [--summary out.csv]\n"
          "                                    analyse many input data files at once\n"
@@ -49,8 +51,10 @@ void usage(std::ostream& out) {
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
-         "as STEM.json, --html a page with their charts as STEM.html. A summary of the\n"
-         "results goes to the standard output unless --quiet is given.\n"
+         "as STEM.json (in the engine's units; --units display adds each problem's values\n"
+         "per foot or metre of wall in display units), --html a page with their charts\n"
+         "as STEM.html. A summary of the results, in display units, goes to the\n"
+         "standard output unless --quiet is given.\n"
          "Exit codes: 0 the run ended normally; 1 wrong arguments; 2 the input had an\n"
          "error (see the report); 3 the run stopped; 4 a file could not be opened or written;\n"
          "5 the run ended on a failure it did not expect (the console says why).\n";
@@ -264,9 +268,10 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
     }
   };
   if (files.json || files.html) {
-    const nlohmann::ordered_json doc = results_document(outcome, files);
+    nlohmann::ordered_json doc = results_document(outcome, files);
+    if (options.display_units) add_display_values(doc, outcome.record);
     if (files.json) write_document(files.json, results_json_text(doc));
-    if (files.html) write_document(files.html, results_page(doc));
+    if (files.html) write_document(files.html, results_page(doc, &outcome.record));
   }
 
   bool reported = true;
@@ -353,6 +358,12 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
       options.html = true;
     } else if (a == "--quiet" || a == "-q") {
       options.quiet = true;
+    } else if (a == "--units") {
+      if (i + 1 >= args.size() || (args[i + 1] != "display" && args[i + 1] != "engine")) {
+        err << "lumbor: --units needs display or engine\n";
+        return kExitUsage;
+      }
+      options.display_units = args[++i] == "display";
     } else if (!a.empty() && a[0] == '-') {
       err << "lumbor: unknown option " << a << " (see lumbor --help)\n";
       return kExitUsage;
