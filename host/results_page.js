@@ -122,7 +122,9 @@
               if (m.depth === null || m.depth === undefined) continue;
               labels.set(m.depth, labels.has(m.depth) ? labels.get(m.depth) + ", " + m.label : m.label);
             }
-            for (const m of marks) {
+            let lastY = null, lastRight = false;
+            const inOrder = marks.slice().sort((a, b) => a.depth - b.depth);
+            for (const m of inOrder) {
               if (m.depth === null || m.depth === undefined) continue;
               const y = u.valToPos(m.depth, "x", true);
               if (!(y >= u.bbox.top && y <= u.bbox.top + u.bbox.height)) continue;
@@ -137,7 +139,11 @@
               const label = labels.get(m.depth);
               if (label === undefined) continue;
               labels.delete(m.depth);
-              ctx.fillText(label, left + width - ctx.measureText(label).width - 4, y - 3);
+              // A label close below the one before goes to the other side.
+              const near = lastY !== null && Math.abs(y - lastY) < 14 * devicePixelRatio && lastRight;
+              lastRight = !near;
+              lastY = y;
+              ctx.fillText(label, near ? left + 4 : left + width - ctx.measureText(label).width - 4, y - 3);
             }
             ctx.restore();
           },
