@@ -40,6 +40,15 @@ struct ProblemRecord {
   // problem has soil data and the water table lies above the tip of the wall:
   // input data give one far below the wall (1000 in, say) when there is none.
   std::optional<double> DWTB, DWTE;
+  // The wall width the analysis carries (WSTRIP, internal length): station
+  // forces and moments are for this width. The closure tolerance on deflection.
+  double WSTRIP = 0.0;
+  double DEFTOL = 0.0;
+  // The soil layers, the uniform surcharge and the surcharge table as read,
+  // for a drawing of the soil profile beside the results.
+  std::vector<common::SoilLayer> layers;
+  double QUNIF = 0.0;
+  std::vector<common::SurchargeRow> surcharges;
 
   bool solved = false;  // the iteration ran and its results section was written
   common::Outcome outcome = common::Outcome::NoIteration;

@@ -205,6 +205,8 @@ void Run::problem_pass() {
   record.N = control.NINC;
   record.h = control.HINC;
   record.XEXC = control.XEXC;
+  record.WSTRIP = control.WSTRIP;
+  record.DEFTOL = control.DEFTOL;
   for (common::StationArray* a : {&stations.EI, &stations.Q, &stations.S, &stations.T,
                                   &stations.R, &stations.P}) {
     a->reset(stations.N);

@@ -32,6 +32,9 @@ void record_results(ProblemRecord& record, common::Data& data,
     const double tip = data.stations.length;
     if (data.soil.DWTB < tip) record.DWTB = data.soil.DWTB;
     if (data.soil.DWTE < tip) record.DWTE = data.soil.DWTE;
+    record.layers = data.soil.layers;
+    record.QUNIF = data.soil.QUNIF;
+    record.surcharges = data.soil.surcharges;
   }
   if (!sol.valid) {
     // The warning as the report shows it, one message a line.

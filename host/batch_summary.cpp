@@ -7,6 +7,7 @@
 #include <system_error>
 #include <optional>
 
+#include "common/display_units.h"
 #include "host/results_json.h"
 
 namespace lumbor::host {
@@ -44,11 +45,14 @@ consteval std::size_t column(std::string_view name) {
 }
 
 void put_extreme(SummaryRow& row, const engine::ProblemRecord& p,
-                 double common::StationResult::*what, std::size_t value_column) {
+                 double common::StationResult::*what, std::size_t value_column,
+                 common::Shown shown, std::size_t display_column) {
   const std::optional<engine::Extreme> e = engine::largest(p.stations, what);
   if (!e || !std::isfinite(e->value)) return;
   row[value_column] = e->value;
   row[value_column + 1] = shown_depth(p.IUNIT, e->X);
+  const common::DisplayUnits d = common::DisplayUnits::of(p.IUNIT, p.WSTRIP);
+  if (d.per_wall_length()) row[display_column] = d.text(shown, e->value);
 }
 
 }  // namespace
@@ -69,21 +73,33 @@ std::vector<SummaryRow> summary_rows(const engine::RunOutcome& outcome, const st
     }
     row[column("units")] = unit_names(p.IUNIT).system;
     if (!p.valid()) continue;
-    put_extreme(row, p, &common::StationResult::w, column("max_deflection [in|m]"));
-    put_extreme(row, p, &common::StationResult::M, column("max_moment [lb-in|kN-m]"));
-    put_extreme(row, p, &common::StationResult::V, column("max_shear [lb|kN]"));
+    put_extreme(row, p, &common::StationResult::w, column("max_deflection [in|m]"),
+                common::Shown::Deflection, column("max_deflection_display [in|mm]"));
+    put_extreme(row, p, &common::StationResult::M, column("max_moment [lb-in|kN-m]"),
+                common::Shown::Moment, column("max_moment_display [kip-ft/ft|kN·m/m]"));
+    put_extreme(row, p, &common::StationResult::V, column("max_shear [lb|kN]"),
+                common::Shown::Force, column("max_shear_display [kip/ft|kN/m]"));
     if (!p.tie_backs.empty()) {
-      std::string depths, forces;
+      const common::DisplayUnits d = common::DisplayUnits::of(p.IUNIT, p.WSTRIP);
+      std::string depths, forces, shown_forces, shown_horizontal;
       for (const common::TieBack& tb : p.tie_backs) {
         if (!depths.empty()) {
           depths += ';';
           forces += ';';
+          shown_forces += ';';
+          shown_horizontal += ';';
         }
         depths += real_text(tb.XTB);
         forces += real_text(tb.Fa);
+        shown_forces += d.text(common::Shown::TieBackForce, tb.Fa);
+        shown_horizontal += d.text(common::Shown::Force, tb.H);
       }
       row[column("tie_back_depths [ft|m]")] = depths;
       row[column("tie_back_forces [lb|kN]")] = forces;
+      row[column("tie_back_forces_display [kip|kN]")] = shown_forces;
+      if (d.per_wall_length()) {
+        row[column("tie_back_horizontal_display [kip/ft|kN/m]")] = shown_horizontal;
+      }
     }
   }
   if (rows.empty()) {

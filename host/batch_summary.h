@@ -14,7 +14,7 @@
 
 namespace lumbor::host {
 
-inline constexpr std::array<std::string_view, 16> kSummaryColumns = {
+inline constexpr std::array<std::string_view, 21> kSummaryColumns = {
     "file",
     "problem",
     "kind",
@@ -31,6 +31,11 @@ inline constexpr std::array<std::string_view, 16> kSummaryColumns = {
     "max_shear_depth [ft|m]",
     "tie_back_depths [ft|m]",
     "tie_back_forces [lb|kN]",
+    "max_deflection_display [in|mm]",
+    "max_moment_display [kip-ft/ft|kN·m/m]",
+    "max_shear_display [kip/ft|kN/m]",
+    "tie_back_forces_display [kip|kN]",
+    "tie_back_horizontal_display [kip/ft|kN/m]",
 };
 
 // An empty cell, a whole number, a real or a text.
@@ -45,7 +50,11 @@ using SummaryRow = std::array<SummaryCell, kSummaryColumns.size()>;
 // ended the run when no problem tells it); the largest deflection, moment and
 // shear are the signed values of largest magnitude, with their depths, when
 // the problem has a valid solution; the tie backs' depths and axial forces per
-// tie back are listed in input order, separated by semicolons.
+// tie back are listed in input order, separated by semicolons. The columns
+// named "display" repeat the extremes and the tie-back forces as a person reads
+// them: fixed-point, moments and forces per foot or metre of wall, the
+// horizontal tie-back force per foot or metre of wall; they are empty where the
+// problem's wall width is not positive (no value per length of wall exists).
 std::vector<SummaryRow> summary_rows(const engine::RunOutcome& outcome, const std::string& file);
 
 // The last row of the summary of a batch that was interrupted: its `run_end`

@@ -23,6 +23,7 @@
 #include "host/batch.h"
 #include "host/check_command.h"
 #include "host/new_command.h"
+#include "host/results_display.h"
 #include "host/results_json.h"
 #include "host/results_page.h"
 #include "host/run_names.h"
@@ -39,11 +40,12 @@ struct Options {
   bool json = false;   // write STEM.json
   bool html = false;   // write STEM.html
   bool quiet = false;  // no summary, progress lines or warnings: only failures are shown
+  bool display_units = false;  // --units display: STEM.json adds the display values
 };
 
 void usage(std::ostream& out) {
   out << "Usage: lumbor                      run the engine on NAMES.dat in the current directory\n"
-         "       lumbor INPUT [--out-dir DIR] [--json] [--html] [--quiet]\n"
+         "       lumbor INPUT [--out-dir DIR] [--json [--units display]] [--html] [--quiet]\n"
          "                                    analyse the input data file INPUT\n"
          "       lumbor batch DIR|FILES... [-j N] [--summary out.csv]\n"
          "                                    analyse many input data files at once\n"
@@ -54,9 +56,11 @@ void usage(std::ostream& out) {
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
-         "as STEM.json, --html a page with their charts as STEM.html. A summary of the\n"
-         "results goes to the standard output unless --quiet is given; with --quiet only\n"
-         "what tells of a failure reaches the console.\n"
+         "as STEM.json (in the engine's units; --units display adds each problem's values\n"
+         "per foot or metre of wall in display units), --html a page with their charts\n"
+         "as STEM.html. A summary of the results, in display units, goes to the\n"
+         "standard output unless --quiet is given; with --quiet only what tells of a\n"
+         "failure reaches the console.\n"
          "Exit codes: 0 the run ended normally and every problem has a solution; 1 wrong\n"
          "arguments; 2 the input had an error (see the report); 3 the run stopped; 4 a file\n"
          "could not be opened or written; 5 the run ended on a failure it did not expect\n"
@@ -300,10 +304,12 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
       }
     };
     if (files.json || files.html) {
-      const nlohmann::ordered_json doc = results_document(outcome, files);
+      nlohmann::ordered_json doc = results_document(outcome, files);
+      if (options.display_units) add_display_values(doc, outcome.record);
       write_document(outputs.json, files.json, "results file",
                      [&] { return results_json_text(doc); });
-      write_document(outputs.html, files.html, "results page", [&] { return results_page(doc); });
+      write_document(outputs.html, files.html, "results page",
+                     [&] { return results_page(doc, &outcome.record); });
     }
     std::vector<AtomicFile*> set{&outputs.report, &outputs.plot, &outputs.log};
     if (files.json) set.push_back(&outputs.json);
@@ -415,6 +421,12 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
       options.html = true;
     } else if (a == "--quiet" || a == "-q") {
       options.quiet = true;
+    } else if (a == "--units") {
+      if (i + 1 >= args.size() || (args[i + 1] != "display" && args[i + 1] != "engine")) {
+        err << "lumbor: --units needs display or engine\n";
+        return kExitUsage;
+      }
+      options.display_units = args[++i] == "display";
     } else if (!a.empty() && a[0] == '-') {
       err << "lumbor: unknown option " << a << " (see lumbor --help)\n";
       return kExitUsage;

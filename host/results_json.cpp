@@ -137,6 +137,8 @@ json problem_object(const engine::ProblemRecord& p) {
          {"increments", p.N},
          {"increment_length", real(p.h)},
          {"excavation_depth", real(shown_depth(p.IUNIT, p.XEXC))},
+         {"wall_width", real(p.WSTRIP)},
+         {"tolerance", real(p.DEFTOL)},
          {"water_table_behind", p.DWTB ? real(shown_depth(p.IUNIT, *p.DWTB)) : json(nullptr)},
          {"water_table_in_front", p.DWTE ? real(shown_depth(p.IUNIT, *p.DWTE)) : json(nullptr)},
          // A solution: results were reported; an iteration that ended without

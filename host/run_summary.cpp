@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/display_units.h"
+
 namespace lumbor::host {
 namespace {
 
@@ -23,23 +25,16 @@ std::string outcome_text(const engine::ProblemRecord& p) {
   return "";
 }
 
-void extreme_line(std::ostream& out, const engine::ProblemRecord& p, const char* what,
-                  double common::StationResult::*column, const std::string& unit) {
+void extreme_line(std::ostream& out, const engine::ProblemRecord& p,
+                  const common::DisplayUnits& d, const char* what,
+                  double common::StationResult::*column, common::Shown shown) {
   const std::optional<engine::Extreme> e = engine::largest(p.stations, column);
   if (!e) return;
-  const UnitNames u = unit_names(p.IUNIT);
-  out << "    largest " << what << summary_number(e->value) << " " << unit << " at "
-      << summary_number(shown_depth(p.IUNIT, e->X)) << " " << u.depth << " (station "
-      << e->station << ")\n";
+  out << "    largest " << what << d.with_unit(shown, e->value) << " at "
+      << d.with_unit(common::Shown::Depth, e->X) << " (station " << e->station << ")\n";
 }
 
 }  // namespace
-
-std::string summary_number(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.4g", v);
-  return buffer;
-}
 
 void write_problem_summary(std::ostream& out, const engine::RunRecord& record) {
   for (const engine::ProblemRecord& p : record.problems) {
@@ -53,16 +48,20 @@ void write_problem_summary(std::ostream& out, const engine::RunRecord& record) {
       out << "    not solved\n";
     } else {
       out << "    " << outcome_text(p) << ", " << p.iterations << " iterations\n";
-      const UnitNames u = unit_names(p.IUNIT);
-      extreme_line(out, p, "deflection ", &common::StationResult::w, u.length);
-      extreme_line(out, p, "moment     ", &common::StationResult::M, u.moment);
-      extreme_line(out, p, "shear      ", &common::StationResult::V, u.force);
+      const common::DisplayUnits d = common::DisplayUnits::of(p.IUNIT, p.WSTRIP);
+      extreme_line(out, p, d, "deflection ", &common::StationResult::w, common::Shown::Deflection);
+      extreme_line(out, p, d, "moment     ", &common::StationResult::M, common::Shown::Moment);
+      extreme_line(out, p, d, "shear      ", &common::StationResult::V, common::Shown::Force);
       if (p.valid()) {
         int k = 0;
         for (const common::TieBack& tb : p.tie_backs) {
-          out << "    tie back " << ++k << " at " << summary_number(tb.XTB) << " " << u.depth
-              << ": " << summary_number(tb.Fa) << " " << u.force << " per tie back ("
-              << summary_number(tb.H) << " " << u.force << " horizontal per station)\n";
+          // XTB is the depth as given, in feet or metres.
+          out << "    tie back " << ++k << " at "
+              << common::fixed_point(tb.XTB, d.quantity(common::Shown::Depth).decimals) << " "
+              << d.unit(common::Shown::Depth) << ": "
+              << d.with_unit(common::Shown::TieBackForce, tb.Fa) << " per tie back, "
+              << d.with_unit(common::Shown::Force, tb.H) << " horizontal"
+              << (d.per_wall_length() ? "" : " for the wall width") << "\n";
         }
       }
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The short summary that `lumbor INPUT` prints after a run: per problem the
 // outcome, the iterations, the largest deflection, moment and shear with their
-// depths and the tie-back forces; then the files written.
+// depths and the tie-back forces, in display units (moments and forces per
+// foot or metre of wall, fixed-point); then the files written.
 #include <ostream>
 #include <string>
 
@@ -9,9 +10,6 @@
 #include "host/results_json.h"
 
 namespace lumbor::host {
-
-// A number as the summary shows it: four significant digits.
-std::string summary_number(double v);
 
 // The problems' part of the summary, without the files.
 void write_problem_summary(std::ostream& out, const engine::RunRecord& record);

@@ -15,7 +15,7 @@ namespace {
 // (a flipped byte in a stored pickle) is refused rather than read as other
 // results.
 constexpr char kMagic[4] = {'L', 'M', 'B', 'R'};
-constexpr std::uint32_t kLayoutVersion = 2;
+constexpr std::uint32_t kLayoutVersion = 2;  // 2: the checksum, the wall width and the tolerance
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::size_t kChecksumAt = 12;
 constexpr std::size_t kHeaderBytes = 16;
@@ -135,6 +135,8 @@ void write_problem(Writer& w, const engine::ProblemRecord& p) {
   w.integer(p.N);
   w.real(p.h);
   w.real(p.XEXC);
+  w.real(p.WSTRIP);
+  w.real(p.DEFTOL);
   for (const auto& level : {p.DWTB, p.DWTE}) {
     w.flag(level.has_value());
     w.real(level.value_or(0.0));
@@ -205,6 +207,8 @@ engine::ProblemRecord read_problem(Reader& r) {
   p.N = r.integer();
   p.h = r.real();
   p.XEXC = r.real();
+  p.WSTRIP = r.real();
+  p.DEFTOL = r.real();
   for (std::optional<double>* level : {&p.DWTB, &p.DWTE}) {
     const bool present = r.flag();
     const double v = r.real();

@@ -135,7 +135,10 @@ SUMMARY_COLUMNS = [
     "max_deflection [in|m]", "max_deflection_depth [ft|m]",
     "max_moment [lb-in|kN-m]", "max_moment_depth [ft|m]",
     "max_shear [lb|kN]", "max_shear_depth [ft|m]",
-    "tie_back_depths [ft|m]", "tie_back_forces [lb|kN]"]
+    "tie_back_depths [ft|m]", "tie_back_forces [lb|kN]",
+    "max_deflection_display [in|mm]", "max_moment_display [kip-ft/ft|kN·m/m]",
+    "max_shear_display [kip/ft|kN/m]", "tie_back_forces_display [kip|kN]",
+    "tie_back_horizontal_display [kip/ft|kN/m]"]
 
 
 def test_summary_rows_tell_each_problems_extremes_and_tie_backs(example):

@@ -42,7 +42,8 @@ std::size_t at(std::string_view name) {
   return 0;
 }
 
-// A solved problem on three stations 2 in apart (English) or 0.5 m apart (SI).
+// A solved problem on three stations 2 in apart (English) or 0.5 m apart (SI),
+// for a wall width of 30 in or 2 m.
 engine::ProblemRecord solved_problem(int number, int IUNIT) {
   engine::ProblemRecord p;
   p.number = number;
@@ -53,6 +54,7 @@ engine::ProblemRecord solved_problem(int number, int IUNIT) {
   const double h = IUNIT == 2 ? 0.5 : 24.0;
   p.N = 2;
   p.h = h;
+  p.WSTRIP = IUNIT == 2 ? 2.0 : 30.0;
   //                 X       w     slope  M        V     F    EI   soil
   p.stations = {{0.0, 0.10, 0.0, 0.0, 10.0, 0.0, 1.0, 0.0},
                 {h, -0.30, 0.0, 500.0, -40.0, 0.0, 1.0, 0.0},
@@ -91,15 +93,29 @@ TEST(BatchSummary, ARowPerProblemWithItsLargestValuesAndTheirDepths) {
   EXPECT_EQ(real(english[at("max_shear_depth [ft|m]")]), 2.0);
   EXPECT_EQ(text(english[at("tie_back_depths [ft|m]")]), "5;12.5");
   EXPECT_EQ(text(english[at("tie_back_forces [lb|kN]")]), "41250.5;0.3333333333333333");
+  // As a person reads them: -900 lb-in on 30 in of wall is -0.03 kip-ft per ft,
+  // -40 lb is -0.016 kip per ft; the tie backs in kips (a third of a pound
+  // keeps two significant digits) with no horizontal force.
+  EXPECT_EQ(text(english[at("max_deflection_display [in|mm]")]), "-0.300");
+  EXPECT_EQ(text(english[at("max_moment_display [kip-ft/ft|kN·m/m]")]), "-0.03");
+  EXPECT_EQ(text(english[at("max_shear_display [kip/ft|kN/m]")]), "-0.02");
+  EXPECT_EQ(text(english[at("tie_back_forces_display [kip|kN]")]), "41.3;0.00033");
+  EXPECT_EQ(text(english[at("tie_back_horizontal_display [kip/ft|kN/m]")]), "0.00;0.00");
 
   const SummaryRow& si = rows[1];
   EXPECT_EQ(text(si[at("units")]), "SI");
   EXPECT_EQ(real(si[at("max_moment_depth [ft|m]")]), 1.0);
   EXPECT_TRUE(empty(si[at("tie_back_forces [lb|kN]")]));
+  // -0.30 m is -300 mm; -900 kN-m and -40 kN on 2 m of wall, per metre.
+  EXPECT_EQ(text(si[at("max_deflection_display [in|mm]")]), "-300.0");
+  EXPECT_EQ(text(si[at("max_moment_display [kip-ft/ft|kN·m/m]")]), "-450.0");
+  EXPECT_EQ(text(si[at("max_shear_display [kip/ft|kN/m]")]), "-20.0");
+  EXPECT_TRUE(empty(si[at("tie_back_forces_display [kip|kN]")]));
 
   EXPECT_EQ(summary_csv_line(english),
             "walls/quay.dat,1,single,\"SHEET PILE, \"\"PZ 27\"\"\",finished,closed,,English,"
-            "-0.3,2,-900,4,-40,2,5;12.5,41250.5;0.3333333333333333\n");
+            "-0.3,2,-900,4,-40,2,5;12.5,41250.5;0.3333333333333333,"
+            "-0.300,-0.03,-0.02,41.3;0.00033,0.00;0.00\n");
   EXPECT_EQ(summary_csv_header().substr(0, 40), "file,problem,kind,title,run_end,outcome,");
 }
 

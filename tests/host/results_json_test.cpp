@@ -191,10 +191,20 @@ TEST_P(BundledExample, HoldsTheNumbersOfTheReportAndValidates) {
   EXPECT_EQ(tied, tie_back_tables.size());
 }
 
-// The summary's largest values are those of the station table, with their stations.
+// The summary's largest values are those of the station table, with their
+// stations, shown per foot or metre of wall: the factors are worked out by hand
+// (lb-in on a strip of WSTRIP inches: x 12 / WSTRIP per foot, / 12,000 to
+// kip-ft; lb: x 12 / WSTRIP / 1,000 to kip/ft; SI: metres to millimetres,
+// / WSTRIP per metre of wall).
 TEST_P(BundledExample, SummaryMaximaAgreeWithTheStationTable) {
   const json doc = analyse_example();
   const std::string summary = out_.str();
+  // Half a unit of the last decimal the summary prints.
+  const auto printed_tolerance = [](const std::string& text) {
+    const std::size_t point = text.find('.');
+    const int decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    return 0.5 * std::pow(10.0, -decimals) * 1.000001;
+  };
   // The summary's lines of each problem follow its "Problem N" line.
   std::size_t from = 0;
   for (const json& p : doc["problems"]) {
@@ -203,24 +213,35 @@ TEST_P(BundledExample, SummaryMaximaAgreeWithTheStationTable) {
     const std::string part = summary.substr(from);
     const json& stations = p["stations"];
     if (stations.empty()) continue;
-    for (const char* column : {"deflection", "moment", "shear"}) {
+    const bool si = p["units"]["system"] == "SI";
+    const double width = p["wall_width"].get<double>();
+    const struct {
+      const char* column;
+      double factor;
+      const char* unit;
+    } columns[] = {
+        {"deflection", si ? 1000.0 : 1.0, si ? "mm" : "in"},
+        {"moment", si ? 1.0 / width : 12.0 / width / 12000.0, si ? "kN·m/m" : "kip-ft/ft"},
+        {"shear", si ? 1.0 / width : 12.0 / width / 1000.0, si ? "kN/m" : "kip/ft"},
+    };
+    for (const auto& c : columns) {
       std::size_t at = 0;
       for (std::size_t s = 1; s < stations.size(); ++s) {
-        if (std::fabs(stations[s][column].get<double>()) >
-            std::fabs(stations[at][column].get<double>())) {
+        if (std::fabs(stations[s][c.column].get<double>()) >
+            std::fabs(stations[at][c.column].get<double>())) {
           at = s;
         }
       }
       std::smatch m;
-      const std::regex line(std::string("largest ") + column +
-                            " +(\\S+) \\S+ at (\\S+) \\S+ \\(station ([0-9]+)\\)");
+      const std::regex line(std::string("largest ") + c.column + " +(\\S+) (\\S+) at (\\S+) (\\S+) \\(station ([0-9]+)\\)");
       ASSERT_TRUE(std::regex_search(part, m, line)) << part;
-      EXPECT_EQ(std::stoul(m[3]), at) << column;
-      const double value = stations[at][column].get<double>();
-      EXPECT_NEAR(std::stod(m[1]), value, std::fabs(value) * 5e-4) << column;
-      EXPECT_NEAR(std::stod(m[2]), stations[at]["depth"].get<double>(),
-                  std::fabs(stations[at]["depth"].get<double>()) * 5e-4)
-          << column;
+      EXPECT_EQ(std::stoul(m[5]), at) << c.column;
+      EXPECT_EQ(m[2], c.unit) << c.column;
+      EXPECT_EQ(m[4], si ? "m" : "ft") << c.column;
+      const double value = stations[at][c.column].get<double>() * c.factor;
+      EXPECT_NEAR(std::stod(m[1]), value, printed_tolerance(m[1])) << c.column;
+      EXPECT_NEAR(std::stod(m[3]), stations[at]["depth"].get<double>(), printed_tolerance(m[3]))
+          << c.column;
     }
   }
   for (const char* file : {".out", ".plt", ".log", ".json"}) {
@@ -452,6 +473,87 @@ TEST(SchemaCheckTest, RefusesDocumentsThatBreakTheSchema) {
   };
   for (const Breach& b : breaches) {
     EXPECT_FALSE(check.errors(good.patch(b.patch)).empty()) << b.what;
+  }
+}
+
+}  // namespace
+}  // namespace lumbor::host
+
+namespace lumbor::host {
+namespace {
+
+// With --units display every problem carries its values as a person reads
+// them, beside the engine's: checked against factors worked out by hand, on an
+// SI wall with a tie back and an English soldier-pile wall whose analysis
+// carries 6 ft of wall.
+TEST_F(ResultsJsonTest, DisplayUnitsAddTheValuesPerFootOrMetreOfWall) {
+  struct Factors {
+    const char* example;
+    const char* moment_unit;
+    const char* pressure_unit;
+    // Display value = engine value x factor, the width w in the length unit.
+    double deflection;
+    double (*moment)(double w), (*force)(double w), (*pressure)(double w);
+    double tie_back;
+  };
+  const Factors cases[] = {
+      // metres to millimetres; kN-m and kN on w metres of wall, per metre.
+      {"tied-soldier-pile", "kN·m/m", "kPa", 1000.0, [](double w) { return 1.0 / w; },
+       [](double w) { return 1.0 / w; }, [](double w) { return 1.0 / w; }, 1.0},
+      // lb-in on w inches: x 12 / w per foot, / 12 / 1000 to kip-ft; lb: x 12 / w / 1000
+      // to kip/ft; lb/in of depth over w inches is psi, 144 psf to the psi.
+      {"soldier-pile-in-rock", "kip-ft/ft", "psf", 1.0, [](double w) { return 1.0 / w / 1000.0; },
+       [](double w) { return 12.0 / w / 1000.0; }, [](double w) { return 144.0 / w; }, 1e-3},
+  };
+  for (const Factors& c : cases) {
+    SCOPED_TRACE(c.example);
+    const fs::path example =
+        fs::path(LUMBOR_SOURCE_DIR) / "examples" / (std::string(c.example) + ".dat");
+    fs::copy_file(example, dir_ / example.filename(), fs::copy_options::overwrite_existing);
+    const std::string file = (dir_ / example.filename()).string();
+    ASSERT_EQ(run({file, "--json", "--units", "display"}), kExitFinished) << err_.str();
+    const fs::path path = dir_ / (std::string(c.example) + ".json");
+    const json doc = json::parse(read_file(path));
+    SchemaCheck check(schema());
+    const std::vector<std::string> errors = check.errors(doc);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    const json& p = doc["problems"][0];
+    const double w = p["wall_width"].get<double>();
+    ASSERT_GT(w, 0.0);
+    const json& d = p["display"];
+    EXPECT_EQ(d["units"]["moment"], c.moment_unit);
+    EXPECT_EQ(d["units"]["pressure"], c.pressure_unit);
+    ASSERT_EQ(d["stations"].size(), p["stations"].size());
+    const auto near = [](const json& got, double want) {
+      EXPECT_NEAR(got.get<double>(), want, 1e-12 * std::fabs(want) + 1e-300);
+    };
+    for (std::size_t s = 0; s < p["stations"].size(); ++s) {
+      const json& e = p["stations"][s];
+      const json& v = d["stations"][s];
+      near(v["depth"], e["depth"].get<double>());
+      near(v["deflection"], e["deflection"].get<double>() * c.deflection);
+      near(v["moment"], e["moment"].get<double>() * c.moment(w));
+      near(v["shear"], e["shear"].get<double>() * c.force(w));
+      near(v["net_force"], e["net_force"].get<double>() * c.force(w));
+      near(v["soil_pressure"], e["soil_reaction"].get<double>() * c.pressure(w));
+    }
+    for (std::size_t k = 0; k < p["tie_backs"].size(); ++k) {
+      const json& e = p["tie_backs"][k];
+      const json& v = d["tie_backs"][k];
+      near(v["force_per_tie_back"], e["force_per_tie_back"].get<double>() * c.tie_back);
+      near(v["horizontal_force"], e["horizontal_force_per_station"].get<double>() * c.force(w));
+    }
+    // Without the option the document holds the engine's values alone.
+    ASSERT_EQ(run({file, "--json"}), kExitFinished) << err_.str();
+    EXPECT_FALSE(json::parse(read_file(path))["problems"][0].contains("display"));
+  }
+}
+
+TEST_F(ResultsJsonTest, UnitsOptionNeedsAKnownSystem) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"x.dat", "--units"}, {"x.dat", "--units", "metric"}}) {
+    EXPECT_EQ(run(args), kExitUsage);
+    EXPECT_NE(err_.str().find("--units needs display or engine"), std::string::npos) << err_.str();
   }
 }
 

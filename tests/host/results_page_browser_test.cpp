@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <regex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -57,21 +59,61 @@ std::string status_text(const std::string& dom) {
 }
 
 // The charts the page must draw for a document: per problem with a station
-// table four against depth, the earth-pressure profile when it has two records
-// or more, the p-y curves when there are any, the convergence history when the
-// loop ran; three envelope charts for a staged run.
+// table five against depth (deflection, moment, shear, soil reaction, bending
+// stiffness), the earth-pressure profile when it has two records or more, the
+// p-y curves when a curve on the wall has two points or more, the convergence
+// history when the loop ran; for a staged run the envelopes of deflection,
+// moment, shear and soil reaction, of the earth pressure when a stage has a
+// profile, and two charts of the tie-back forces when a stage has tie backs.
 std::size_t charts_called_for(const json& doc) {
   std::size_t n = 0;
+  bool stage_pressure = false, stage_tie_backs = false;
   for (const json& p : doc["problems"]) {
-    if (!p["stations"].empty()) n += 4;
+    if (!p["stations"].empty()) n += 5;
     if (p["earth_pressure"].size() > 1) n += 1;
     bool curves = false;
-    for (const json& c : p["py_curves"]) curves = curves || c["points"].size() >= 2;
+    for (const json& c : p["py_curves"]) {
+      curves = curves || (c["points"].size() >= 2 && c["station"].get<int>() >= 0 &&
+                          c["station"].get<int>() <= p["increments"].get<int>());
+    }
     if (curves) n += 1;
     if (!p["history"].empty()) n += 1;
+    if (p["kind"] == "stage") {
+      stage_pressure = stage_pressure || p["earth_pressure"].size() > 1;
+      stage_tie_backs = stage_tie_backs || !p["tie_backs"].empty();
+    }
   }
-  if (!doc["envelopes"].is_null()) n += 3;
+  if (!doc["envelopes"].is_null()) n += 4u + (stage_pressure ? 1u : 0u) + (stage_tie_backs ? 2u : 0u);
   return n;
+}
+
+// The rows of every tie-back table of a report, table by table: the tie
+// back's number, then H, Ft and Fa as printed.
+std::vector<std::vector<std::vector<double>>> report_tie_back_tables(const std::string& report) {
+  std::vector<std::vector<std::vector<double>>> tables;
+  std::istringstream in(report);
+  std::string line;
+  bool in_table = false;
+  while (std::getline(in, line)) {
+    if (line.find("     TIE BACK RESULTS") == 0) {
+      tables.emplace_back();
+      in_table = false;
+      continue;
+    }
+    if (!tables.empty() && line.find("   -----  -----") == 0) {
+      in_table = true;
+      continue;
+    }
+    if (!in_table) continue;
+    std::istringstream fields(line);
+    double k, station, depth, H, Ft, Fa;
+    if (!(fields >> k >> station >> depth >> H >> Ft >> Fa)) {
+      in_table = false;
+      continue;
+    }
+    tables.back().push_back({k, H, Ft, Fa});
+  }
+  return tables;
 }
 
 std::vector<std::string> bundled_examples() {
@@ -93,8 +135,8 @@ class ResultsPageInBrowser : public ::testing::TestWithParam<std::string> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs headless Chromium on the page with `what` (--dump-dom or a
-  // screenshot); returns its exit status.
+  // Runs headless Chromium on the page with every problem drawn (#all) and
+  // `what` (--dump-dom, a screenshot or a print); returns its exit status.
   int browse(const fs::path& browser, const fs::path& page, const std::string& what,
              const fs::path& out) {
     const std::string command =
@@ -102,7 +144,7 @@ class ResultsPageInBrowser : public ::testing::TestWithParam<std::string> {
         "' --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
         " --disable-background-networking --disable-component-update --disable-sync"
         " --user-data-dir='" + (dir_ / ("profile" + std::to_string(++runs_))).string() +
-        "' --virtual-time-budget=20000 " + what + " 'file://" + page.string() + "' > '" +
+        "' --virtual-time-budget=20000 " + what + " 'file://" + page.string() + "#all' > '" +
         out.string() + "' 2>> '" + (dir_ / "chromium.log").string() + "'";
     return std::system(command.c_str());
   }
@@ -140,7 +182,54 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
     EXPECT_GE(chart["points"].get<int>(), 2) << chart.dump();
     // A drawn line covers far more pixels of its colour than this.
     EXPECT_GT(chart["pixels"].get<int>(), 50) << chart.dump();
+    // Tick labels, measured as boxes on the page, never run together, nor
+    // into the title of their axis.
+    EXPECT_GE(chart["labels"].get<int>(), 4) << chart.dump();
+    EXPECT_TRUE(chart["overlaps"].empty()) << chart.dump();
+    EXPECT_TRUE(chart["crowded"].empty()) << chart.dump();
   }
+  EXPECT_EQ(status["profiles"].get<std::size_t>(), doc["problems"].size());
+  EXPECT_EQ(status["drawn"], status["problems"].get<int>() + (doc["envelopes"].is_null() ? 0 : 1));
+
+  // Every stage's heading has its own title; the tie-back forces by stage are
+  // the report's, per foot or metre of wall and per tie back.
+  const std::string dom = read_file(dir_ / "dom.html");
+  const auto tables = report_tie_back_tables(read_file(dir_ / (GetParam() + ".out")));
+  std::size_t table = 0;
+  std::size_t cells = 0;
+  for (const json& p : doc["problems"]) {
+    if (p["kind"] == "stage") {
+      EXPECT_NE(dom.find("<h2>Stage " + std::to_string(p["number"].get<int>()) + ": " +
+                         p["title"].get<std::string>() + "</h2>"),
+                std::string::npos)
+          << p["title"];
+    }
+    if (p["tie_backs"].empty() || p["stations"].empty()) continue;
+    ASSERT_LT(table, tables.size());
+    const auto& rows = tables[table++];
+    if (p["kind"] != "stage") continue;
+    const bool si = p["units"]["system"] == "SI";
+    const double width = p["wall_width"].get<double>();
+    for (const auto& row : rows) {
+      // lb per strip of `width` inches -> kip per ft; kN per strip of metres -> kN/m.
+      const double H = si ? row[1] / width : row[1] * 12.0 / width / 1000.0;
+      const double Fa = si ? row[3] : row[3] / 1000.0;
+      for (const auto& [kind, want] : {std::pair{"H", H}, {"Fa", Fa}}) {
+        const std::regex cell("<td data-stage=\"" + std::to_string(p["number"].get<int>()) +
+                              "\" data-tie-back=\"" + std::to_string(static_cast<int>(row[0])) +
+                              "\" data-kind=\"" + kind + "\">([^<]*)</td>");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(dom, m, cell)) << kind << " " << row[0];
+        const std::string shown = m[1];
+        const std::size_t point = shown.find('.');
+        const int decimals = point == std::string::npos ? 0 : static_cast<int>(shown.size() - point - 1);
+        EXPECT_NEAR(std::stod(shown), want, 0.5 * std::pow(10.0, -decimals) + std::fabs(want) * 1e-4)
+            << "stage " << p["number"] << " tie back " << row[0] << " " << kind;
+        ++cells;
+      }
+    }
+  }
+  EXPECT_EQ(dom.find("id=\"tie-back-stages\"") != std::string::npos, cells > 0);
 
   const fs::path shots = fs::path(LUMBOR_TEST_OUTPUT_DIR);
   fs::create_directories(shots);
@@ -152,6 +241,32 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
             0)
       << read_file(dir_ / "chromium.log");
   EXPECT_EQ(read_file(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+  // Printed, every problem (and the stages' envelopes) starts a page of its own;
+  // the pages are kept as pictures beside the screenshot.
+  const fs::path pdf = shots / (GetParam() + ".pdf");
+  fs::remove(pdf);
+  ASSERT_EQ(browse(browser, page, "--no-pdf-header-footer --print-to-pdf='" + pdf.string() + "'",
+                   dir_ / "print.log"),
+            0)
+      << read_file(dir_ / "chromium.log");
+  ASSERT_EQ(read_file(pdf).substr(0, 5), "%PDF-");
+  if (std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") != 0) {
+    GTEST_SKIP() << "poppler-utils is not installed (tools/ensure-toolchain installs it): "
+                    "the printed pages were not counted";
+  }
+  const std::string info_file = (dir_ / "pdfinfo.txt").string();
+  ASSERT_EQ(std::system(("pdfinfo '" + pdf.string() + "' > '" + info_file + "'").c_str()), 0);
+  std::smatch pages;
+  const std::string info = read_file(info_file);
+  ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages: +([0-9]+)"))) << info;
+  const std::size_t sections = doc["problems"].size() + (doc["envelopes"].is_null() ? 0 : 1);
+  EXPECT_GE(std::stoul(pages[1]), sections);
+  // The pages as pictures, for people to look at.
+  EXPECT_EQ(std::system(("pdftoppm -r 40 -png '" + pdf.string() + "' '" +
+                         (shots / (GetParam() + "-print")).string() + "'")
+                            .c_str()),
+            0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ResultsPageInBrowser,
