@@ -21,6 +21,7 @@
 #include "host/results_json.h"
 #include "host/results_page.h"
 #include "host/run_summary.h"
+#include "host/studio_command.h"
 #include "lumbor/lumbor.h"
 
 namespace lumbor::host {
@@ -46,6 +47,8 @@ void usage(std::ostream& out) {
          "       lumbor batch DIR|FILES... [-j N] [--summary out.csv]\n"
          "                                    analyse many input data files at once\n"
          "                                    (see lumbor batch --help)\n"
+         "       lumbor studio [-o FILE]      write lumbor studio, a page that edits and\n"
+         "                                    analyses a wall in the browser\n"
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
@@ -329,6 +332,7 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
   }
   // A batch; an input data file named "batch" is given as ./batch.
   if (args.front() == "batch") return run_batch({args.begin() + 1, args.end()}, out, err);
+  if (args.front() == "studio") return run_studio({args.begin() + 1, args.end()}, out, err);
   std::string input;
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {

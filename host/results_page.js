@@ -3,12 +3,17 @@
 // profile, p-y curves at a few depths and the convergence history; for a staged
 // run the envelopes. When done it writes what it drew into #render-status, for
 // the browser test and for anyone who wants to check the page.
+//
+// The studio page draws with the same functions, one problem or the envelopes
+// at a time, through window.lumborCharts.
 (function () {
   "use strict";
   const status = { state: "drawing", charts: [], errors: window.__lumborErrors || [] };
-  const doc = JSON.parse(document.getElementById("results-data").textContent);
-  const main = document.getElementById("results");
-  const charts = [];
+  // The document drawn and the element drawn into: the page's own, or those
+  // the studio hands over with each analysis.
+  let doc = null;
+  let main = null;
+  let charts = [];
 
   const COLOURS = ["#1f5fa8", "#c0392b", "#2e8b57", "#8e44ad", "#d35400", "#16a085"];
   const MARKS = { excavation: "#7a4f1d", water: "#1f8fd6", tieback: "#b0006e", restraint: "#555555" };
@@ -265,6 +270,31 @@
     status.state = "done";
     document.getElementById("render-status").textContent = JSON.stringify(status);
   }
+
+  window.lumborCharts = {
+    // Draws problem `p` of `document_` (or its envelopes) into `container`;
+    // returns the charts drawn, each with its uPlot object `u` and title.
+    drawProblem(document_, p, container) {
+      doc = document_;
+      main = container;
+      charts = [];
+      drawProblem(p);
+      return charts;
+    },
+    drawEnvelopes(document_, container) {
+      doc = document_;
+      main = container;
+      charts = [];
+      drawEnvelopes(document_.envelopes);
+      return charts;
+    },
+    seriesPixels,
+    number: num,
+  };
+  const data = document.getElementById("results-data");
+  if (!data) return;
+  doc = JSON.parse(data.textContent);
+  main = document.getElementById("results");
 
   try {
     const files = doc.files;
