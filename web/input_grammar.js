@@ -214,7 +214,7 @@ function readInput(grammar, text) {
     for (const item of items) {
       if (item.read) {
         readRecord(item.read, item.label || grammar.records[item.read].label, where);
-      } else if (item.end_run_when) {
+      } else if (item.end_run_when && !item.table) {
         if (evaluateCondition(item.end_run_when, value)) {
           ended = "the run ends here (" + item.end_run_when + ")";
           throw new EndOfReading();
@@ -223,6 +223,10 @@ function readInput(grammar, text) {
         if (evaluateCondition(item.when, value)) walk(item.then, where, tables);
       } else if (item.table) {
         if (item.count_record) walk([item.count_record], where.concat(item.label), tables);
+        if (item.end_run_when && evaluateCondition(item.end_run_when, value)) {
+          ended = "the run ends here (" + item.end_run_when + ")";
+          throw new EndOfReading();
+        }
         const count = Math.max(0, Math.trunc(value(item.count)));
         if (count > 0 && item.header) walk([item.header], where.concat(item.label), tables);
         for (let k = 1; k <= count; k++) {
