@@ -13,6 +13,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "common/real_conversion.h"
+
 namespace lumbor::common {
 
 namespace {
@@ -226,7 +228,7 @@ bool quick_scaled_integer(double magnitude, int power, std::uint64_t& out) {
 // the general (slower) route, which gives the same digits.
 bool scaled_integer(double magnitude, int power, std::uint64_t& out) {
   if (quick_scaled_integer(magnitude, power, out)) return true;
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto bits = bits_as<std::uint64_t>(magnitude);
   const auto biased = static_cast<int>(bits >> 52);
   std::uint64_t m = bits & ((std::uint64_t{1} << 52) - 1);
   int e = -1074;
@@ -291,7 +293,7 @@ bool scaled_integer(double magnitude, int power, std::uint64_t& out) {
 bool significant_integer(double magnitude, int significant, std::uint64_t& scaled,
                          int& exponent) {
   if (significant > kLargestPowerOfTen) return false;
-  const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52);
+  const auto biased = static_cast<int>(bits_as<std::uint64_t>(magnitude) >> 52);
   if (biased == 0) return false;
   // 2^e2 <= magnitude < 2^(e2+1) puts the decimal exponent at this estimate or
   // one above it; rounding up to the next decade also moves it one up. The
@@ -477,7 +479,7 @@ std::uint64_t round_to_odd(const std::uint64_t (&g)[2], std::uint64_t cp) {
 // several equally short, the nearest to the value, a tie to the even one.
 // False when the value lies outside the scales above.
 bool shortest_digits(double magnitude, std::uint64_t& digits, int& exponent) {
-  const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+  const auto bits = bits_as<std::uint64_t>(magnitude);
   const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
   const auto biased = static_cast<int>(bits >> 52);
   std::uint64_t c = fraction;
@@ -664,7 +666,7 @@ constexpr int kQuickSignificant = 14;
 // product; the exact arithmetic then decides.
 [[gnu::always_inline]] inline bool quick_significant(double magnitude, int significant,
                                                      std::uint64_t& digits, int& exponent) {
-  const auto biased = static_cast<int>(std::bit_cast<std::uint64_t>(magnitude) >> 52);
+  const auto biased = static_cast<int>(bits_as<std::uint64_t>(magnitude) >> 52);
   if (biased == 0) return false;
   int k = decade_of(magnitude, biased);
   const std::uint64_t top = kPowersOfTen[static_cast<std::size_t>(significant)];
@@ -703,9 +705,7 @@ constexpr int kQuickSignificant = 14;
     heap.resize(count + 16);
     text = heap.data();
   }
-  char* end = std::to_chars(text, text + count + 16, magnitude, std::chars_format::scientific,
-                            significant - 1)
-                  .ptr;
+  char* end = scientific_chars(text, text + count + 16, magnitude, significant - 1);
   const auto e = static_cast<std::size_t>(std::find(text, end, 'e') - text);
   int power = 0;
   std::from_chars(text + e + 2, end, power);
@@ -808,7 +808,7 @@ void check_exponent_form(int width, int decimals, bool leading_digit) {
 [[gnu::always_inline]] inline char* quick_exponent_field(char* out, std::size_t columns,
                                                          int significant, double value,
                                                          bool leading_digit, char letter) {
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bits_as<std::uint64_t>(value);
   const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
   const auto sign = static_cast<std::size_t>(bits >> 63);
   const std::size_t length = static_cast<std::size_t>(significant) + (leading_digit ? 5 : 6);
@@ -818,7 +818,7 @@ void check_exponent_form(int width, int decimals, bool leading_digit) {
   }
   std::uint64_t digits = 0;
   int exponent = 0;
-  if (!quick_significant(std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63)), significant,
+  if (!quick_significant(bits_as<double>(bits & ~(std::uint64_t{1} << 63)), significant,
                          digits, exponent)) {
     return nullptr;
   }
@@ -876,7 +876,7 @@ template <int kSignificant>
   static_assert(kSignificant - 1 - kExactDecades >= kFirstQuickDecade &&
                 kExactDecades + 1 < kFirstQuickDecade + 64);
   constexpr std::size_t length = kSignificant + 5;  // d.ddd and E+xx
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bits_as<std::uint64_t>(value);
   const auto sign = static_cast<std::size_t>(bits >> 63);
   if (columns > kFieldRoom || length + sign > columns) return nullptr;
   const auto biased = static_cast<unsigned>((bits >> 52) & 0x7FF);
@@ -895,7 +895,7 @@ template <int kSignificant>
     if (static_cast<unsigned>(estimate - kLowest) > static_cast<unsigned>(kHighest - kLowest)) {
       return nullptr;
     }
-    const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
+    const double magnitude = bits_as<double>(bits & ~(std::uint64_t{1} << 63));
     exponent =
         estimate +
         (magnitude >= kScalePowers[static_cast<std::size_t>(estimate + 1 + kExactDecades)] ? 1 : 0);
@@ -980,8 +980,7 @@ class FixedBody {
     }
     // to_chars rounds the exact binary value to nearest, an exact tie to the
     // even digit, which is what Fortran output gives.
-    char* end =
-        std::to_chars(buffer, buffer + room, magnitude, std::chars_format::fixed, decimals).ptr;
+    char* end = fixed_chars(buffer, buffer + room, magnitude, decimals);
     if (decimals == 0) *end++ = '.';  // Fw.0 still shows the point
     text_ = std::string_view(buffer, static_cast<std::size_t>(end - buffer));
   }
@@ -1018,9 +1017,9 @@ void check_fixed_form(int width, int decimals) {
 [[gnu::always_inline]] inline char* quick_fixed_field(char* out, std::size_t columns, int decimals,
                                                       double value) {
   if (columns > kFieldRoom || decimals > 17) return nullptr;
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bits_as<std::uint64_t>(value);
   const auto sign = static_cast<std::size_t>(bits >> 63);
-  const double scaled = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63)) *
+  const double scaled = bits_as<double>(bits & ~(std::uint64_t{1} << 63)) *
                         kDecades[static_cast<std::size_t>(decimals)];
   if (!(scaled < 0x1p52)) return nullptr;  // also for infinities and NaNs
   const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(scaled));
@@ -1205,7 +1204,7 @@ void strip_trailing_zeros(std::uint64_t& digits, int& exponent) {
       return lay_out_free_real(out, std::signbit(value), text, count, decade);
     }
   }
-  char* end = std::to_chars(out, out + kFreeRealRoom, value).ptr;
+  char* end = shortest_chars(out, out + kFreeRealRoom, value);
   // Upper-case exponent letter, as a Fortran-style free-format read expects.
   for (char* p = out; p != end; ++p) {
     if (*p == 'e') *p = 'E';
@@ -1387,11 +1386,11 @@ char* write_free_real(char* out, double value) {
   // division, and the fixed form or a two-digit exponent is written; any
   // other value, and one whose shortest digits are more, goes to the general
   // search.
-  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const auto bits = bits_as<std::uint64_t>(value);
   const int estimate = floor_log10_pow2(static_cast<int>((bits >> 52) & 0x7FF) - 1023, false);
   constexpr int kDigits = 14;
   if (static_cast<unsigned>(estimate + 9) > 9 + 12) return free_real_apart(out, value);
-  const double magnitude = std::bit_cast<double>(bits & ~(std::uint64_t{1} << 63));
+  const double magnitude = bits_as<double>(bits & ~(std::uint64_t{1} << 63));
   const int decade =
       estimate +
       (magnitude >= kScalePowers[static_cast<std::size_t>(estimate + 1 + kExactDecades)] ? 1 : 0);
@@ -1417,7 +1416,7 @@ char* write_free_real(char* out, double value) {
   // zeros that end them are found from the characters, in the last eight
   // that hold a digit other than zero.
   char text[32];
-  const std::uint64_t rounded = std::bit_cast<std::uint64_t>(sum) & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t rounded = bits_as<std::uint64_t>(sum) & ((std::uint64_t{1} << 52) - 1);
   const auto high = static_cast<std::uint32_t>(rounded / 100000000);
   // Fourteen digits, as the decade makes them; the check keeps the pairs
   // within their table whatever the rounding gave.

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/errors.h"
+#include "common/real_conversion.h"
 
 namespace lumbor::common {
 
@@ -391,7 +392,7 @@ bool parse_real(std::string_view s, double& out) {
 
   double value = 0.0;
   const auto [end, ec] =
-      std::from_chars(number, end_of_number, value, std::chars_format::general);
+      read_chars(number, end_of_number, value);
   if (ec == std::errc::result_out_of_range && nonzero_seen &&
       order + exponent <= 0) {
     value = 0.0;  // below the smallest double: zero
@@ -599,7 +600,7 @@ void FreeReader::refill() {
   // still read in a number of blocks that grows with its logarithm.
   if (room_ < kept + kBlock / 2) {
     const std::size_t room = std::max(kBlock, 2 * room_);
-    auto wider = std::make_unique_for_overwrite<char[]>(room);
+    std::unique_ptr<char[]> wider(new char[room]);
     if (kept > 0) std::memcpy(wider.get(), buffer_.get(), kept);
     buffer_ = std::move(wider);
     room_ = room;

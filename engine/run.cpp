@@ -64,7 +64,7 @@ bool Run::open_files() {
   // The reader takes the input in large blocks of its own: the input file
   // needs no buffer besides.
   input_file_.rdbuf()->pubsetbuf(nullptr, 0);
-  file_buffers_ = std::make_unique_for_overwrite<char[]>(3 * kFileBuffer);
+  file_buffers_.reset(new char[3 * kFileBuffer]);  // left unset: the streams fill it
   std::filebuf* buffered[] = {report_file_.rdbuf(), plot_file_.rdbuf(), log_file_.rdbuf()};
   for (std::size_t i = 0; i < 3; ++i) {
     buffered[i]->pubsetbuf(file_buffers_.get() + i * kFileBuffer,

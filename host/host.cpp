@@ -28,6 +28,7 @@
 #include "host/results_page.h"
 #include "host/run_names.h"
 #include "host/run_summary.h"
+#include "host/studio_command.h"
 #include "lumbor/lumbor.h"
 
 namespace lumbor::host {
@@ -53,6 +54,8 @@ void usage(std::ostream& out) {
          "       lumbor check INPUT [--json]  show how INPUT is read, record by record\n"
          "       lumbor new cantilever|tied|braced|staged [--si|--english] [-o FILE]\n"
          "                                    write a starter input that runs as written\n"
+         "       lumbor studio [-o FILE]      write lumbor studio, a page that edits and\n"
+         "                                    analyses a wall in the browser\n"
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
@@ -397,6 +400,7 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
   if (args.front() == "batch") return run_batch({args.begin() + 1, args.end()}, out, err);
   if (args.front() == "check") return run_check({args.begin() + 1, args.end()}, out, err);
   if (args.front() == "new") return run_new({args.begin() + 1, args.end()}, out, err);
+  if (args.front() == "studio") return run_studio({args.begin() + 1, args.end()}, out, err);
   std::string input;
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {

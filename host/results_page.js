@@ -689,6 +689,31 @@
     document.getElementById("render-status").textContent = JSON.stringify(status);
   }
 
+  window.lumborCharts = {
+    // Draws problem `p` of `document_` (or its envelopes) into `container`;
+    // returns the charts drawn, each with its uPlot object `u` and title.
+    drawProblem(document_, p, container) {
+      doc = document_;
+      main = container;
+      charts = [];
+      drawProblem(p);
+      return charts;
+    },
+    drawEnvelopes(document_, container) {
+      doc = document_;
+      main = container;
+      charts = [];
+      drawEnvelopes(document_.envelopes);
+      return charts;
+    },
+    seriesPixels,
+    number: num,
+  };
+  const data = document.getElementById("results-data");
+  if (!data) return;
+  doc = JSON.parse(data.textContent);
+  main = document.getElementById("results");
+
   try {
     build();
     const everything = location.hash === "#all" || location.hash === "#print" || !("IntersectionObserver" in window);
