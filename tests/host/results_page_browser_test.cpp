@@ -2,18 +2,27 @@
 // every bundled example; every chart the results call for must be there with its
 // lines drawn, and no script may fail. A screenshot of the page is kept among
 // the test outputs (build/tests/test-output/) for people to look at.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "host/host.h"
 #include "host/results_page.h"
@@ -83,7 +92,274 @@ std::vector<std::string> bundled_examples() {
   return names;
 }
 
+std::string base64_decode(const std::string& text) {
+  std::string out;
+  std::uint32_t bits = 0;
+  int count = 0;
+  for (const char c : text) {
+    int v;
+    if (c >= 'A' && c <= 'Z') {
+      v = c - 'A';
+    } else if (c >= 'a' && c <= 'z') {
+      v = c - 'a' + 26;
+    } else if (c >= '0' && c <= '9') {
+      v = c - '0' + 52;
+    } else if (c == '+') {
+      v = 62;
+    } else if (c == '/') {
+      v = 63;
+    } else {
+      continue;
+    }
+    bits = (bits << 6) | static_cast<std::uint32_t>(v);
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      out.push_back(static_cast<char>((bits >> count) & 0xffu));
+    }
+  }
+  return out;
+}
+
+// One headless Chromium for all the pages of the test program, driven through
+// its DevTools pipe (commands in on descriptor 3, answers out on 4): starting
+// the browser is what takes the time, and one start serves every page. Each
+// page opens in a tab of its own, which is closed when it has been read.
+class Browser {
+ public:
+  // Starts the browser; nullptr when it cannot be started (`why` says why).
+  static std::unique_ptr<Browser> start(const fs::path& exe, const fs::path& dir,
+                                        std::string& why) {
+    int commands[2], answers[2];
+    if (::pipe(commands) != 0) {
+      why = "no pipe";
+      return nullptr;
+    }
+    if (::pipe(answers) != 0) {
+      ::close(commands[0]);
+      ::close(commands[1]);
+      why = "no pipe";
+      return nullptr;
+    }
+    for (const int fd : {commands[0], commands[1], answers[0], answers[1]}) {
+      ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+    const std::string log = (dir / "chromium.log").string();
+    const int log_fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const std::string profile = "--user-data-dir=" + (dir / "profile").string();
+    const std::vector<std::string> args{exe.string(),
+                                        "--headless",
+                                        "--no-sandbox",
+                                        "--disable-gpu",
+                                        "--disable-quic",
+                                        "--no-first-run",
+                                        "--disable-background-networking",
+                                        "--disable-component-update",
+                                        "--disable-sync",
+                                        "--disable-background-timer-throttling",
+                                        "--disable-renderer-backgrounding",
+                                        "--disable-backgrounding-occluded-windows",
+                                        "--hide-scrollbars",
+                                        "--remote-debugging-pipe",
+                                        profile,
+                                        "about:blank"};
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    // Ignored, so that a browser that dies makes a write fail instead of
+    // ending the test program.
+    ::signal(SIGPIPE, SIG_IGN);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // In the child: only calls that are safe after a fork. The pipe ends are
+      // first moved above the low descriptors, then put in their places.
+      const int in = ::fcntl(commands[0], F_DUPFD, 100);
+      const int out = ::fcntl(answers[1], F_DUPFD, 100);
+      if (in < 0 || out < 0 || ::dup2(in, 3) < 0 || ::dup2(out, 4) < 0) ::_exit(127);
+      if (log_fd >= 0) {
+        ::dup2(log_fd, 1);
+        ::dup2(log_fd, 2);
+      }
+      ::execv(argv[0], argv.data());
+      ::_exit(127);
+    }
+    ::close(commands[0]);
+    ::close(answers[1]);
+    if (log_fd >= 0) ::close(log_fd);
+    if (pid < 0) {
+      ::close(commands[1]);
+      ::close(answers[0]);
+      why = "fork failed";
+      return nullptr;
+    }
+    std::unique_ptr<Browser> browser(new Browser(pid, commands[1], answers[0]));
+    const json version = browser->call("Browser.getVersion", json::object());
+    if (!version.contains("result")) {
+      why = "the browser does not answer on its DevTools pipe: " + version.dump();
+      return nullptr;
+    }
+    return browser;
+  }
+
+  ~Browser() {
+    call("Browser.close", json::object(), "", std::chrono::seconds(10));
+    ::close(to_);
+    ::close(from_);
+    // A browser that does not leave within a while is ended.
+    for (int i = 0; i < 200; ++i) {
+      if (::waitpid(pid_, nullptr, WNOHANG) != 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  Browser(const Browser&) = delete;
+  Browser& operator=(const Browser&) = delete;
+
+  // Sends one command (to the browser, or to the tab of `session`) and returns
+  // its answer; an object with "error" when it fails or no answer comes in time.
+  json call(const std::string& method, const json& params, const std::string& session = "",
+            std::chrono::milliseconds timeout = std::chrono::seconds(60)) {
+    json message{{"id", ++last_id_}, {"method", method}, {"params", params}};
+    if (!session.empty()) message["sessionId"] = session;
+    const std::string text = message.dump() + '\0';
+    for (std::size_t sent = 0; sent < text.size();) {
+      const ssize_t n = ::write(to_, text.data() + sent, text.size() - sent);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return json{{"error", "the browser's pipe is closed"}};
+      sent += static_cast<std::size_t>(n);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      const std::optional<json> answer = next_message(deadline);
+      if (!answer) return json{{"error", method + ": no answer from the browser"}};
+      if (answer->contains("id") && (*answer)["id"] == last_id_) return *answer;
+    }
+  }
+
+ private:
+  Browser(pid_t pid, int to, int from) : pid_(pid), to_(to), from_(from) {}
+
+  // The next message of the browser (answers and events alike), or none by
+  // the deadline.
+  std::optional<json> next_message(std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+      const std::size_t end = pending_.find('\0');
+      if (end != std::string::npos) {
+        json message = json::parse(pending_.substr(0, end), nullptr, false);
+        pending_.erase(0, end + 1);
+        return message;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) return std::nullopt;
+      pollfd fd{};
+      fd.fd = from_;
+      fd.events = POLLIN;
+      const int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) return std::nullopt;
+      char block[1 << 16];
+      const ssize_t n = ::read(from_, block, sizeof block);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;
+      pending_.append(block, static_cast<std::size_t>(n));
+    }
+  }
+
+  pid_t pid_;
+  int to_, from_;
+  int last_id_ = 0;
+  std::string pending_;
+};
+
+// A page open in a tab of the shared browser, at the size of the screenshots.
+class Tab {
+ public:
+  Tab(Browser& browser, const fs::path& page) : browser_(browser) {
+    const json target = browser_.call("Target.createTarget", {{"url", "about:blank"}});
+    if (!target.contains("result")) {
+      error_ = target.dump();
+      return;
+    }
+    target_ = target["result"]["targetId"];
+    const json attached =
+        browser_.call("Target.attachToTarget", {{"targetId", target_}, {"flatten", true}});
+    if (!attached.contains("result")) {
+      error_ = attached.dump();
+      return;
+    }
+    session_ = attached["result"]["sessionId"];
+    browser_.call("Emulation.setDeviceMetricsOverride",
+                  {{"width", 1400}, {"height", 2200}, {"deviceScaleFactor", 1}, {"mobile", false}},
+                  session_);
+    const json navigated =
+        browser_.call("Page.navigate", {{"url", "file://" + page.string()}}, session_);
+    if (!navigated.contains("result")) error_ = navigated.dump();
+  }
+  ~Tab() {
+    if (!target_.empty()) browser_.call("Target.closeTarget", {{"targetId", target_}});
+  }
+  Tab(const Tab&) = delete;
+  Tab& operator=(const Tab&) = delete;
+
+  // Why the tab could not open its page; empty when it did.
+  const std::string& error() const { return error_; }
+
+  // The value of a script expression in the page, as text ("" when it fails).
+  std::string evaluate(const std::string& expression) {
+    const json answer = browser_.call(
+        "Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}}, session_);
+    const json* value = &answer;
+    for (const char* key : {"result", "result", "value"}) {
+      if (!value->is_object() || !value->contains(key)) return "";
+      value = &(*value)[key];
+    }
+    return value->is_string() ? value->get<std::string>() : "";
+  }
+
+  // The page's markup once its script has written its status (or the time
+  // is up), as the browser holds it.
+  std::string rendered_dom(std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const std::string status =
+        "(document.getElementById('render-status') || {textContent: ''}).textContent";
+    while (std::chrono::steady_clock::now() < deadline) {
+      const json s = json::parse(evaluate(status), nullptr, false);
+      if (s.is_object() && s.value("state", "") != "loading") break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return evaluate("document.documentElement.outerHTML");
+  }
+
+  // The page as a PNG image ("" when the browser gave none).
+  std::string screenshot() {
+    const json shot = browser_.call("Page.captureScreenshot", {{"format", "png"}}, session_);
+    if (!shot.contains("result")) return "";
+    return base64_decode(shot["result"].value("data", ""));
+  }
+
+ private:
+  Browser& browser_;
+  std::string target_, session_, error_;
+};
+
 class ResultsPageInBrowser : public ::testing::TestWithParam<std::string> {
+ public:
+  static void SetUpTestSuite() {
+    const fs::path exe = chromium();
+    if (exe.empty()) return;
+    browser_dir_ = fs::temp_directory_path() / ("lumbor-browser-" + std::to_string(::getpid()));
+    fs::remove_all(browser_dir_);
+    fs::create_directories(browser_dir_);
+    browser_ = Browser::start(exe, browser_dir_, browser_failure_).release();
+  }
+  static void TearDownTestSuite() {
+    delete browser_;
+    browser_ = nullptr;
+    if (!browser_dir_.empty()) fs::remove_all(browser_dir_);
+  }
+
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
@@ -93,30 +369,22 @@ class ResultsPageInBrowser : public ::testing::TestWithParam<std::string> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs headless Chromium on the page with `what` (--dump-dom or a
-  // screenshot); returns its exit status.
-  int browse(const fs::path& browser, const fs::path& page, const std::string& what,
-             const fs::path& out) {
-    const std::string command =
-        "timeout 120 '" + browser.string() +
-        "' --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
-        " --disable-background-networking --disable-component-update --disable-sync"
-        " --user-data-dir='" + (dir_ / ("profile" + std::to_string(++runs_))).string() +
-        "' --virtual-time-budget=20000 " + what + " 'file://" + page.string() + "' > '" +
-        out.string() + "' 2>> '" + (dir_ / "chromium.log").string() + "'";
-    return std::system(command.c_str());
-  }
+  // What the browser wrote about itself, for a failure message.
+  static std::string browser_log() { return read_file(browser_dir_ / "chromium.log"); }
 
   fs::path dir_;
-  int runs_ = 0;
+  static inline Browser* browser_ = nullptr;
+  static inline fs::path browser_dir_;
+  static inline std::string browser_failure_;
 };
 
 TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
-  const fs::path browser = chromium();
-  if (browser.empty()) {
+  if (chromium().empty()) {
     GTEST_SKIP() << "chromium is not installed (tools/ensure-toolchain installs it): "
                     "the results page was not rendered";
   }
+  ASSERT_NE(browser_, nullptr) << "chromium did not start: " << browser_failure_ << "\n"
+                               << browser_log();
   const fs::path example = fs::path(LUMBOR_SOURCE_DIR) / "examples" / (GetParam() + ".dat");
   fs::copy_file(example, dir_ / example.filename());
   const std::string input = (dir_ / example.filename()).string();
@@ -127,9 +395,9 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
   const fs::path page = dir_ / (GetParam() + ".html");
   const json doc = json::parse(read_file(dir_ / (GetParam() + ".json")));
 
-  ASSERT_EQ(browse(browser, page, "--dump-dom", dir_ / "dom.html"), 0)
-      << read_file(dir_ / "chromium.log");
-  const std::string text = status_text(read_file(dir_ / "dom.html"));
+  Tab tab(*browser_, page);
+  ASSERT_EQ(tab.error(), "") << browser_log();
+  const std::string text = status_text(tab.rendered_dom(std::chrono::seconds(60)));
   ASSERT_FALSE(text.empty()) << "the page has no status element";
   const json status = json::parse(text, nullptr, false);
   ASSERT_FALSE(status.is_discarded()) << text;
@@ -146,12 +414,11 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
   fs::create_directories(shots);
   const fs::path shot = shots / (GetParam() + ".png");
   fs::remove(shot);
-  EXPECT_EQ(browse(browser, page, "--hide-scrollbars --window-size=1400,2200 --screenshot='" +
-                                      shot.string() + "'",
-                   dir_ / "screenshot.log"),
-            0)
-      << read_file(dir_ / "chromium.log");
-  EXPECT_EQ(read_file(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  {
+    std::ofstream png(shot, std::ios::binary);
+    png << tab.screenshot();
+  }
+  EXPECT_EQ(read_file(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8)) << browser_log();
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ResultsPageInBrowser,
