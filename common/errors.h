@@ -2,6 +2,7 @@
 // The three ways a run ends early. Only the driver and the entry point catch them.
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace lumbor::common {
@@ -23,7 +24,30 @@ struct InputError : std::runtime_error {
   std::string full_text() const {
     return detail.empty() ? std::string(what()) : std::string(what()) + ": " + detail;
   }
+
+  // The same error with " AT LINE n" after its message.
+  InputError at(int line) const {
+    return InputError(std::string(what()) + " AT LINE " + std::to_string(line),
+                      trailing_empty_lines, detail);
+  }
 };
+
+namespace message_pieces {
+inline void append_piece(std::string& text, const std::string& piece) { text += piece; }
+inline void append_piece(std::string& text, const char* piece) { text += piece; }
+template <class Integer>
+requires std::is_integral_v<Integer>
+void append_piece(std::string& text, Integer number) { text += std::to_string(number); }
+}  // namespace message_pieces
+
+// The input error whose message is the pieces in order, texts as they are and
+// whole numbers in decimal: input_error("ERROR -- SOIL LAYER ", 3, " (SAND) ...").
+template <class... Pieces>
+InputError input_error(const Pieces&... pieces) {
+  std::string text;
+  (message_pieces::append_piece(text, pieces), ...);
+  return InputError(text);
+}
 
 // A negative count: the run ends normally without a message.
 struct EndOfRun {};

@@ -91,8 +91,13 @@ class FileBuffers {
         ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (mapped != MAP_FAILED) {
       data_ = static_cast<char*>(mapped);
-      // A kernel without the call faults the pages in as they fill.
+      // A kernel without the call, or a C library whose headers do not name
+      // it, faults the pages in as they fill.
+#ifdef MADV_POPULATE_WRITE
       (void)::madvise(mapped, filled, MADV_POPULATE_WRITE);
+#else
+      (void)filled;
+#endif
     } else {
       fallback_ = std::make_unique_for_overwrite<char[]>(size);
       data_ = fallback_.get();

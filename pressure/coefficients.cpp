@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "common/angles.h"
+
 namespace lumbor::pressure {
 namespace {
 
-// Degrees per radian as the method rounds it.
-constexpr double kDegrees = static_cast<double>(57.2958f);
 constexpr double kLeastCoefficient = static_cast<double>(1e-7f);
 
 }  // namespace
@@ -14,22 +14,22 @@ constexpr double kLeastCoefficient = static_cast<double>(1e-7f);
 Coefficients rankine_coefficients(double phi, double beta) {
   Coefficients c;
   const double slope = std::abs(beta);
-  const double t = std::tan((45.0 - phi / 2.0) / kDegrees);
+  const double t = std::tan(common::radians_by_57(45.0 - phi / 2.0));
   if (slope == 0.0 || phi <= slope) {
     c.Ka = t * t;
     c.SQKA = t;
     c.slope_too_steep = slope != 0.0;
   } else {
-    const double m = std::cos(slope / kDegrees);
-    const double cos_phi = std::cos(phi / kDegrees);
+    const double m = std::cos(common::radians_by_57(slope));
+    const double cos_phi = std::cos(common::radians_by_57(phi));
     const double r = std::sqrt(m * m - cos_phi * cos_phi);
     c.Ka = m * (m - r) / (m + r);
     c.SQKA = std::sqrt(c.Ka);
   }
-  const double s = std::tan((45.0 + phi / 2.0) / kDegrees);
+  const double s = std::tan(common::radians_by_57(45.0 + phi / 2.0));
   c.KP = s * s;
   c.SQKP = s;
-  c.K0 = 1.0 - std::sin(phi / kDegrees);
+  c.K0 = 1.0 - std::sin(common::radians_by_57(phi));
   return c;
 }
 

@@ -27,8 +27,8 @@ common::PressureProfile read_earth_pressure_file(const common::WorkingFilePlace&
   int count = 0;
   in.read(count);
   if (count < 0 || count > kMaxProfileRecords) {
-    throw common::InputError("ERROR -- " + in.name() + " RECORD COUNT " + std::to_string(count) +
-                             " OUT OF RANGE AT LINE " + std::to_string(in.line_number()));
+    throw common::input_error("ERROR -- ", in.name(), " RECORD COUNT ", count, " OUT OF RANGE")
+        .at(in.line_number());
   }
   profile.records.resize(static_cast<std::size_t>(count));
   for (auto& r : profile.records) {
@@ -46,9 +46,9 @@ namespace {
 // otherwise carry an infinity into the loads.
 void check_product(double product, std::size_t record, const char* factor) {
   if (!std::isfinite(product)) {
-    throw common::InputError("ERROR -- EARTH PRESSURE OF RECORD " + std::to_string(record + 1) +
-                             " OF THE " + std::string(common::kEarthPressureFile) + " TIMES THE " +
-                             factor + " IS TOO LARGE");
+    throw common::input_error("ERROR -- EARTH PRESSURE OF RECORD ", record + 1, " OF THE ",
+                              std::string(common::kEarthPressureFile), " TIMES THE ", factor,
+                              " IS TOO LARGE");
   }
 }
 

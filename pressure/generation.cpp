@@ -28,8 +28,8 @@ common::PressureProfile generate_earth_pressure(const GenerationRequest& request
 
   const double records = std::round(request.wall_length * units.pressure_steps_per_length) + 10.0;
   if (!(records <= static_cast<double>(kMaxProfileRecords))) {
-    throw common::InputError("ERROR -- THE EARTH PRESSURE PROFILE OF THIS WALL NEEDS MORE THAN " +
-                             std::to_string(kMaxProfileRecords) + " RECORDS: THE WALL IS TOO LONG");
+    throw common::input_error("ERROR -- THE EARTH PRESSURE PROFILE OF THIS WALL NEEDS MORE THAN ",
+                              kMaxProfileRecords, " RECORDS: THE WALL IS TOO LONG");
   }
 
   set_overburden_stress(table, soil.QUNIF, soil.DWTB, GAMW);

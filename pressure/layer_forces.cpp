@@ -74,8 +74,8 @@ LayerForceSummary set_layer_forces(WorkingLayerTable& table, const CurrentSurcha
     for (const double value : {row.PA1, row.PA2, row.PA3, row.PA4, row.PW1, row.PW2, row.Z1,
                                row.Z2, row.Z3}) {
       if (!std::isfinite(value)) {
-        throw common::InputError(
-            "ERROR -- THE ACTIVE EARTH PRESSURE OF WORKING LAYER " + std::to_string(L + 1) +
+        throw common::input_error(
+            "ERROR -- THE ACTIVE EARTH PRESSURE OF WORKING LAYER ", L + 1,
             " IS BEYOND DOUBLE PRECISION: A UNIT WEIGHT, STRENGTH OR OPTIONAL EARTH COEFFICIENT "
             "OF ITS SOIL IS FAR TOO LARGE");
       }

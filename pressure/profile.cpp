@@ -118,10 +118,9 @@ bool all_finite(const Record& r) {
                             std::isfinite(p.water.at(u)) && std::isfinite(p.passive.at(u)) &&
                             std::isfinite(p.at_rest.at(u));
   if (layer_finite) refuse_surcharge_beyond_double_precision();
-  throw common::InputError("ERROR -- THE EARTH PRESSURE OF WORKING LAYER " +
-                           std::to_string(layer + 1) +
-                           " IS BEYOND DOUBLE PRECISION: THE UNIFORM SURCHARGE OR A UNIT "
-                           "WEIGHT, STRENGTH OR EARTH COEFFICIENT OF ITS SOIL IS FAR TOO LARGE");
+  throw common::input_error("ERROR -- THE EARTH PRESSURE OF WORKING LAYER ", layer + 1,
+                            " IS BEYOND DOUBLE PRECISION: THE UNIFORM SURCHARGE OR A UNIT "
+                            "WEIGHT, STRENGTH OR EARTH COEFFICIENT OF ITS SOIL IS FAR TOO LARGE");
 }
 
 // Steps of a layer of thickness t, rounded half away from zero.

@@ -21,10 +21,9 @@ std::vector<double> station_loads(const common::PressureProfile& profile, double
   const double z_n = r.back().depth;
   const double m_real = std::round(z_n / h);
   if (!(m_real <= last_station)) {
-    throw common::InputError(
-        "ERROR -- EARTH PRESSURE REACHES BELOW THE END OF THE WALL: THE LAST DEPTH " +
-        trimmed(common::format_scientific(12, 5, z_n)) + " LIES BELOW STATION " +
-        std::to_string(last_station));
+    throw common::input_error(
+        "ERROR -- EARTH PRESSURE REACHES BELOW THE END OF THE WALL: THE LAST DEPTH ",
+        trimmed(common::format_scientific(12, 5, z_n)), " LIES BELOW STATION ", last_station);
   }
   const int m = m_real < 1.0 ? 0 : static_cast<int>(m_real);
 
@@ -46,8 +45,7 @@ std::vector<double> station_loads(const common::PressureProfile& profile, double
           span == 0.0 ? below.net : above.net + (below.net - above.net) * (X - above.depth) / span;
       // Loads of opposite sign near the largest real have no difference.
       if (!std::isfinite(previous)) {
-        throw common::InputError("ERROR -- EARTH PRESSURE LOAD AT STATION " + std::to_string(k) +
-                                 " IS TOO LARGE");
+        throw common::input_error("ERROR -- EARTH PRESSURE LOAD AT STATION ", k, " IS TOO LARGE");
       }
     }
     loads[static_cast<std::size_t>(k)] = previous;

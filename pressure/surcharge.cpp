@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/angles.h"
 #include "common/errors.h"
 
 namespace lumbor::pressure {
@@ -19,7 +20,6 @@ constexpr double kLineNear = static_cast<double>(0.203f);
 constexpr double kLineFarLayer = static_cast<double>(1.273f);
 constexpr double kTwoOverPiLayer = static_cast<double>(0.6366f);
 constexpr double kNearLimit = static_cast<double>(0.4f);  // m at or below: load close to the wall
-constexpr double kPi = static_cast<double>(3.1416f);
 constexpr double kFour = static_cast<double>(4.0f);
 constexpr double kLeastLoad = static_cast<double>(1e-4f);  // smaller loads exert no force
 
@@ -104,7 +104,7 @@ double line_load_pressure(double q, double X, double H, double z, Constants c) {
   const double m2 = m * m;
   const double s = m2 + n * n;
   if (c == Constants::LayerForce) return kLineFarLayer * q * m2 * n / (H * (s * s));
-  return kFour * q * m2 * n / (kPi * H * (s * s));
+  return kFour * q * m2 * n / (common::kPi * H * (s * s));
 }
 
 double strip_load_pressure(double p, double X, double B, double z, Constants c) {
@@ -112,7 +112,7 @@ double strip_load_pressure(double p, double X, double B, double z, Constants c) 
   const double theta1 = std::atan((X + 0.5 * B) / z);
   const double theta2 = std::atan((X - 0.5 * B) / z);
   const double beta = theta1 - theta2;
-  const double two_over_pi = c == Constants::LayerForce ? kTwoOverPiLayer : 2.0 / kPi;
+  const double two_over_pi = c == Constants::LayerForce ? kTwoOverPiLayer : 2.0 / common::kPi;
   return two_over_pi * p * (beta - std::sin(beta) * std::cos(theta1 + theta2));
 }
 

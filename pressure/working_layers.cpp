@@ -45,14 +45,14 @@ WorkingLayer row_of(const common::SoilLayer& layer, double AMOD) {
 
 WorkingLayerTable build_working_layers(const common::Soil& soil) {
   if (soil.DWTB < 0.0) {
-    throw common::InputError("ERROR -- THE DEPTH TO THE WATER TABLE AT BACKFILL DWTB = " +
-                             shown(soil.DWTB) + " LIES ABOVE THE TOP OF THE WALL");
+    throw common::input_error("ERROR -- THE DEPTH TO THE WATER TABLE AT BACKFILL DWTB = ",
+                              shown(soil.DWTB), " LIES ABOVE THE TOP OF THE WALL");
   }
   // An excavation above the wall would put the working layers' tops above it,
   // and the pressure profile would step through the whole distance.
   if (soil.HFREE < 0.0) {
-    throw common::InputError("ERROR -- THE EXCAVATION DEPTH HFREE = " + shown(soil.HFREE) +
-                             " LIES ABOVE THE TOP OF THE WALL");
+    throw common::input_error("ERROR -- THE EXCAVATION DEPTH HFREE = ", shown(soil.HFREE),
+                              " LIES ABOVE THE TOP OF THE WALL");
   }
   WorkingLayerTable table;
   const std::vector<double> breaks = break_depths(soil.HFREE, soil.DWTB);

@@ -437,7 +437,7 @@ py::list summary_rows(const py::bytes& record, const py::object& file) {
   for (const host::SummaryRow& row : host::summary_rows(outcome, encoded(file, "a file name"))) {
     py::dict d;
     for (std::size_t k = 0; k < row.size(); ++k) {
-      const py::str name(std::string(host::kSummaryColumns[k]));
+      const py::str name{std::string(host::kSummaryColumns[k])};
       std::visit(
           [&d, &name](const auto& cell) {
             using Cell = std::decay_t<decltype(cell)>;

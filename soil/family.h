@@ -117,7 +117,4 @@ bool finds_equivalent_depth(const CurveRequest& request);
 double layer_equivalent_depth(const CurveRequest& request, SoilType type, const CurveState& state,
                               double c_average);
 
-// Degrees per radian for the slope of the excavation ground, in single precision.
-inline constexpr double kSlopeDegreesPerRadian = static_cast<double>(57.2958f);
-
 }  // namespace lumbor::soil

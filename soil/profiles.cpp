@@ -8,7 +8,6 @@
 namespace lumbor::soil {
 namespace {
 
-constexpr double kPi = static_cast<double>(3.1416f);
 constexpr double kPresent = 1e-20;  // a profile value at least this is taken as given
 
 // Linear interpolation in a table of equally meaningful nodes, the first and
@@ -56,21 +55,6 @@ bool lookup(const Profile& profile, double depth, Tie tie, double& value) {
     return true;
   }
   return false;
-}
-
-double wedge(const SandAngles& a, double phi, double gamma, double b, double x) {
-  const double tan_phi = std::tan(phi), tan_beta = std::tan(a.beta);
-  const double tan_bp = std::tan(a.beta - phi), tan_alpha = std::tan(a.alpha);
-  const double sin_beta = std::sin(a.beta);
-  return gamma * x *
-         (a.K0 * x * tan_phi * sin_beta / (tan_bp * std::cos(a.alpha)) +
-          tan_beta / tan_bp * (b + x * tan_beta * tan_alpha) +
-          a.K0 * x * tan_beta * (tan_phi * sin_beta - tan_alpha) - a.Ka * b);
-}
-
-double flow(const SandAngles& a, double phi, double gamma, double b, double x) {
-  const double t = std::tan(a.beta);
-  return (a.Ka * (std::pow(t, 8) - 1.0) + a.K0 * std::tan(phi) * std::pow(t, 4)) * b * gamma * x;
 }
 
 // The depth at which the wedge and the flow resistances meet: both are
@@ -233,10 +217,44 @@ SandFactors sand_factors(double x_over_w, bool cyclic) {
                               table_lookup(nodes, B_static, x_over_w)};
 }
 
-SandAngles sand_angles(double phi) {
-  const double quarter = kPi / 4.0;
+SandAngles sand_angles(double phi, double pi) {
+  const double quarter = pi / 4.0;
   const double t = std::tan(quarter - 0.5 * phi);
   return {0.5 * phi, quarter + 0.5 * phi, 0.4, t * t};
+}
+
+double sand_wedge(const SandAngles& a, double phi, double gamma, double b, double x) {
+  const double tan_phi = std::tan(phi), tan_beta = std::tan(a.beta);
+  const double tan_bp = std::tan(a.beta - phi), tan_alpha = std::tan(a.alpha);
+  const double sin_beta = std::sin(a.beta);
+  return gamma * x *
+         (a.K0 * x * tan_phi * sin_beta / (tan_bp * std::cos(a.alpha)) +
+          tan_beta / tan_bp * (b + x * tan_beta * tan_alpha) +
+          a.K0 * x * tan_beta * (tan_phi * sin_beta - tan_alpha) - a.Ka * b);
+}
+
+double sloped_wedge_denominator(const SandAngles& a, double theta) {
+  return 1.0 + std::tan(std::fabs(theta)) * std::tan(a.beta);
+}
+
+double sand_sloped_wedge(const SandAngles& a, double phi, double gamma, double b, double x,
+                         double theta) {
+  const double t = std::tan(std::fabs(theta));
+  const double tan_beta = std::tan(a.beta), tan_bp = std::tan(a.beta - phi);
+  const double tan_alpha = std::tan(a.alpha), tan_phi = std::tan(phi);
+  const double sin_beta = std::sin(a.beta);
+  const double f = 1.0 / (1.0 + t * tan_beta);
+  const double g = t * tan_beta * f;
+  const double h = 4.0 * g * g * g - 3.0 * g * g + 1.0;
+  return gamma * x *
+         (tan_beta / tan_bp * (x * tan_alpha * tan_beta * f + b) * f - a.Ka * b +
+          h * a.K0 * x * tan_phi * sin_beta / (tan_bp * std::cos(a.alpha)) +
+          h * a.K0 * x * tan_beta * (tan_phi * sin_beta - tan_alpha));
+}
+
+double sand_flow(const SandAngles& a, double phi, double gamma, double b, double x) {
+  const double t = std::tan(a.beta);
+  return (a.Ka * (std::pow(t, 8) - 1.0) + a.K0 * std::tan(phi) * std::pow(t, 4)) * b * gamma * x;
 }
 
 std::array<double, 17> sand_deflections(double yk, double ym, double yu) {
@@ -253,11 +271,6 @@ std::array<double, 17> sand_deflections(double yk, double ym, double yu) {
   y[15] = yu;
   y[16] = 1.2 * yu;
   return y;
-}
-
-SandResistance sand_resistance(double gamma_average, double phi, double b, double x) {
-  const SandAngles a = sand_angles(phi);
-  return {wedge(a, phi, gamma_average, b, x), flow(a, phi, gamma_average, b, x)};
 }
 
 double equivalent_depth(SoilType type, const EquivalentDepthInput& in) {
@@ -321,11 +334,11 @@ double equivalent_depth(SoilType type, const EquivalentDepthInput& in) {
       const double w = in.w > 0.0 ? in.w : b;
       const double xm = meeting_depth(angles, in.phi, b);
       const auto resistance = [&](double xi, double&) {
-        double r = wedge(angles, in.phi, g, b, xi) * sand_factors(xi / w, in.cyclic).A;
+        double r = sand_wedge(angles, in.phi, g, b, xi) * sand_factors(xi / w, in.cyclic).A;
         if (silt) r += (g * b + 0.5 * c) * xi + 3.0 * b * c;
         return r;
       };
-      double deep = 0.88 * flow(angles, in.phi, g, b, in.curve_depth);
+      double deep = 0.88 * sand_flow(angles, in.phi, g, b, in.curve_depth);
       if (silt) deep += 9.0 * b * c;
       return stepped_depth(T, xm, silt ? 50 : 100, resistance, deep);
     }

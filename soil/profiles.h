@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "common/angles.h"
 #include "common/data.h"
 #include "soil/soil_type.h"
 
@@ -112,16 +113,26 @@ SandFactors sand_factors(double x_over_w, bool cyclic);
 // a tenth of ym.
 std::array<double, 17> sand_deflections(double yk, double ym, double yu);
 
-// The sand wedge and flow resistances at depth x on level ground.
-struct SandResistance {
-  double wedge = 0.0, flow = 0.0;
-};
-SandResistance sand_resistance(double gamma_average, double phi, double b, double x);
-
-// Angles of the sand criterion, with pi taken as 3.1416.
+// Angles of the sand criterion: alpha = phi/2, beta = 45 degrees + phi/2,
+// K0 = 0.4 and Ka = tan^2(45 degrees - phi/2), with pi taken as `pi` (3.1416,
+// or the double value where a family asks for it).
 struct SandAngles {
   double alpha, beta, K0, Ka;
 };
-SandAngles sand_angles(double phi);
+SandAngles sand_angles(double phi, double pi = common::kPi);
+
+// The sand resistances at depth x (phi in radians) of a wall element of width
+// b in soil of average unit weight gamma: the wedge on level ground, the wedge
+// on excavation ground sloping at theta (radians), and the flow of the soil
+// around the element. The families with a frictional part take the smaller
+// of the wedge and the flow.
+double sand_wedge(const SandAngles& a, double phi, double gamma, double b, double x);
+double sand_sloped_wedge(const SandAngles& a, double phi, double gamma, double b, double x,
+                         double theta);
+double sand_flow(const SandAngles& a, double phi, double gamma, double b, double x);
+
+// 1 + tan|theta| tan(beta), the denominator of the sloped wedge: at or near 0
+// the sloping wedge does not form.
+double sloped_wedge_denominator(const SandAngles& a, double theta);
 
 }  // namespace lumbor::soil

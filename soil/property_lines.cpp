@@ -1,11 +1,18 @@
 #include "soil/property_lines.h"
 
+#include <type_traits>
 #include <variant>
 
+#include "common/columns.h"
 #include "common/format.h"
 
 namespace lumbor::soil {
 namespace {
+
+using common::blanks;
+using common::Column;
+using common::fixed;
+using common::scientific;
 
 // "Y" and "P" over their columns, the units below them.
 void write_point_columns(common::ReportWriter& report, const common::UnitSystem& units,
@@ -19,27 +26,63 @@ void write_point_columns(common::ReportWriter& report, const common::UnitSystem&
       .end_line();
 }
 
+void write_soft_clay(common::ReportWriter& report, const common::UnitSystem& units,
+                     const SoftClayProperties& p) {
+  static constexpr Column kValues[] = {blanks(8), fixed(10, 2),      blanks(6), fixed(10, 3),
+                                       blanks(1), scientific(11, 4), blanks(1), scientific(11, 4),
+                                       blanks(1), scientific(12, 4)};
+  report.blanks(9).text("DEPTH BELOW GS").blanks(7).text("DIAM").blanks(8).text("C");
+  report.blanks(7).text("GAMMA AVG").blanks(6).text("E50").end_line();
+  report.blanks(16).text(units.depth_short).blanks(14).text(units.length_short);
+  report.blanks(4).text(common::per(units.force_short, units.length_short, 2));
+  report.blanks(5).text(common::per(units.force_short, units.length_short, 3)).end_line();
+  common::write_row(report, kValues,
+                    {units.shown_depth(p.depth), p.b, p.c, p.gamma_average, p.E50});
+  write_points_heading(report, units);
+}
+
+// The wedge and flow resistances, or the passive resistance alone of a
+// continuous wall.
+void write_sand(common::ReportWriter& report, const common::UnitSystem& units,
+                const SandProperties& p) {
+  static constexpr Column kValues[] = {fixed(10, 2),     blanks(4),       fixed(7, 2), fixed(7, 2),
+                                       scientific(9, 2), blanks(2),       fixed(5, 2), blanks(1),
+                                       fixed(5, 2),      scientific(9, 2)};
+  report.text("DEPTH BELOW GS").blanks(3).text("DIAM").blanks(4).text("PHI").blanks(1);
+  report.text("GAMMA AVG").blanks(4).text("A").blanks(5).text("B").blanks(6);
+  report.text(p.continuous ? "PC " : "PCT");
+  if (!p.continuous) report.blanks(6).text("PCD");
+  report.end_line();
+  report.blanks(8).text(units.depth_short).blanks(9).text(units.length_short).blanks(5);
+  report.text("DEG").blanks(1).text(common::per(units.force_short, units.length_short, 3));
+  report.blanks(16).text(units.force_short).end_line();
+  common::write_columns(
+      report, kValues,
+      {units.shown_depth(p.depth), p.b, p.phi_degrees, p.gamma_average, p.A, p.B, p.pst});
+  if (!p.continuous) report.scientific(9, 2, p.psd);
+  report.end_line();
+  write_point_columns(report, units, 39);
+}
+
 void write_stiff_clay(common::ReportWriter& report, const common::UnitSystem& units,
                       const StiffClayProperties& p) {
   const std::string stress = common::per(units.force_short, units.length_short, 2);
   const std::string weight = common::per(units.force_short, units.length_short, 3);
+  static constexpr Column kFreeWaterValues[] = {
+      blanks(9), fixed(10, 2),      blanks(5),        fixed(10, 3),
+      blanks(1), scientific(10, 2), blanks(1),        scientific(10, 2),
+      blanks(1), scientific(10, 2), scientific(12, 4)};
+  static constexpr Column kValues[] = {blanks(10),        fixed(10, 2),      blanks(5),
+                                       fixed(10, 3),      scientific(10, 2), scientific(10, 2),
+                                       scientific(10, 2), scientific(12, 4)};
+  const double depth = units.shown_depth(p.depth);
   if (p.free_water) {
     report.blanks(9).text("DEPTH BELOW GS").blanks(6).text("DIAM").blanks(8).text("C");
     report.blanks(9).text("CAVG").blanks(4).text("GAMMA AVG").blanks(6).text("E50").end_line();
     report.blanks(17).text(units.depth_short).blanks(13).text(units.length_short);
     report.blanks(4).text(stress).blanks(2).text(stress).blanks(2).text(weight).end_line();
-    report.blanks(9)
-        .fixed(10, 2, units.shown_depth(p.depth))
-        .blanks(5)
-        .fixed(10, 3, p.b)
-        .blanks(1)
-        .scientific(10, 2, p.c)
-        .blanks(1)
-        .scientific(10, 2, p.c_average)
-        .blanks(1)
-        .scientific(10, 2, p.gamma_average)
-        .scientific(12, 4, p.E50)
-        .end_line();
+    common::write_row(report, kFreeWaterValues,
+                      {depth, p.b, p.c, p.c_average, p.gamma_average, p.E50});
     write_points_heading(report, units);
     return;
   }
@@ -47,15 +90,7 @@ void write_stiff_clay(common::ReportWriter& report, const common::UnitSystem& un
   report.blanks(7).text("CAVG").blanks(4).text("GAMMA AVG").blanks(5).text("E50").end_line();
   report.blanks(18).text(units.depth_short).blanks(12).text(units.length_short);
   report.blanks(2).text(stress).blanks(1).text(stress).blanks(1).text(weight).end_line();
-  report.blanks(10)
-      .fixed(10, 2, units.shown_depth(p.depth))
-      .blanks(5)
-      .fixed(10, 3, p.b)
-      .scientific(10, 2, p.c)
-      .scientific(10, 2, p.c_average)
-      .scientific(10, 2, p.gamma_average)
-      .scientific(12, 4, p.E50)
-      .end_line();
+  common::write_row(report, kValues, {depth, p.b, p.c, p.c_average, p.gamma_average, p.E50});
   write_point_columns(report, units, 39);
 }
 
@@ -71,15 +106,12 @@ void write_silt(common::ReportWriter& report, const common::UnitSystem& units,
   report.text("DEG").blanks(1).text(common::per(units.force_short, units.length_short, 3));
   report.blanks(20 + 10 - static_cast<int>(line_load.size())).text(line_load);
   report.blanks(10 - static_cast<int>(line_load.size())).text(line_load).end_line();
-  report.fixed(10, 2, units.shown_depth(p.depth))
-      .fixed(10, 2, p.b)
-      .fixed(10, 1, p.phi_degrees)
-      .scientific(10, 3, p.gamma_average)
-      .fixed(10, 2, p.A)
-      .fixed(10, 2, p.B)
-      .scientific(10, 3, p.pc)
-      .scientific(10, 3, p.p_phi)
-      .end_line();
+  static constexpr Column kValues[] = {fixed(10, 2),      fixed(10, 2),     fixed(10, 1),
+                                       scientific(10, 3), fixed(10, 2),     fixed(10, 2),
+                                       scientific(10, 3), scientific(10, 3)};
+  common::write_row(
+      report, kValues,
+      {units.shown_depth(p.depth), p.b, p.phi_degrees, p.gamma_average, p.A, p.B, p.pc, p.p_phi});
   write_point_columns(report, units, 38);
 }
 
@@ -94,12 +126,9 @@ void write_rock(common::ReportWriter& report, const common::UnitSystem& units,
       .end_line();
   report.blanks(32).text(units.depth_short).blanks(13).text(units.length_short);
   report.blanks(3).text(common::per(units.force_short, units.length_short, 2)).end_line();
-  report.blanks(24)
-      .fixed(10, 2, units.shown_depth(p.depth))
-      .blanks(5)
-      .fixed(10, 3, p.b)
-      .scientific(10, 1, p.c)
-      .end_line();
+  static constexpr Column kValues[] = {blanks(24), fixed(10, 2), blanks(5), fixed(10, 3),
+                                       scientific(10, 1)};
+  common::write_row(report, kValues, {units.shown_depth(p.depth), p.b, p.c});
   write_point_columns(report, units, 39);
 }
 
@@ -113,15 +142,11 @@ void write_weak_rock(common::ReportWriter& report, const common::UnitSystem& uni
   report.blanks(17).text(units.depth_short).blanks(8).text(units.length_short);
   report.blanks(1).text(stress).blanks(1).text(stress).blanks(1).text(weight);
   report.blanks(19).text("%").end_line();
-  report.blanks(10)
-      .fixed(10, 2, units.shown_depth(p.depth))
-      .fixed(10, 3, p.b)
-      .scientific(10, 2, p.qu)
-      .scientific(10, 2, p.Eir)
-      .scientific(10, 2, p.gamma_average)
-      .scientific(12, 3, p.krm)
-      .fixed(9, 3, p.RQD)
-      .end_line();
+  static constexpr Column kValues[] = {blanks(10),        fixed(10, 2),      fixed(10, 3),
+                                       scientific(10, 2), scientific(10, 2), scientific(10, 2),
+                                       scientific(12, 3), fixed(9, 3)};
+  common::write_row(report, kValues,
+                    {units.shown_depth(p.depth), p.b, p.qu, p.Eir, p.gamma_average, p.krm, p.RQD});
   write_point_columns(report, units, 38);
 }
 
@@ -138,20 +163,27 @@ void write_points_heading(common::ReportWriter& report, const common::UnitSystem
       .end_line();
 }
 
-bool write_family_properties(common::ReportWriter& report, const common::UnitSystem& units,
+void write_family_properties(common::ReportWriter& report, const common::UnitSystem& units,
                              const PropertyLine& properties) {
-  if (const auto* clay = std::get_if<StiffClayProperties>(&properties)) {
-    write_stiff_clay(report, units, *clay);
-  } else if (const auto* silt = std::get_if<SiltProperties>(&properties)) {
-    write_silt(report, units, *silt);
-  } else if (const auto* rock = std::get_if<RockProperties>(&properties)) {
-    write_rock(report, units, *rock);
-  } else if (const auto* weak = std::get_if<WeakRockProperties>(&properties)) {
-    write_weak_rock(report, units, *weak);
-  } else {
-    return false;
-  }
-  return true;
+  std::visit(
+      [&](const auto& p) {
+        using T = std::decay_t<decltype(p)>;
+        if constexpr (std::is_same_v<T, SoftClayProperties>) {
+          write_soft_clay(report, units, p);
+        } else if constexpr (std::is_same_v<T, SandProperties>) {
+          write_sand(report, units, p);
+        } else if constexpr (std::is_same_v<T, StiffClayProperties>) {
+          write_stiff_clay(report, units, p);
+        } else if constexpr (std::is_same_v<T, SiltProperties>) {
+          write_silt(report, units, p);
+        } else if constexpr (std::is_same_v<T, RockProperties>) {
+          write_rock(report, units, p);
+        } else {
+          static_assert(std::is_same_v<T, WeakRockProperties>);
+          write_weak_rock(report, units, p);
+        }
+      },
+      properties);
 }
 
 std::string point_field(const PropertyLine& properties, double value) {

@@ -1,7 +1,6 @@
 #pragma once
-// The property lines that the stiff clay, silt and rock families print above
-// their points, and the number forms of their points in the report and in the
-// p-y curve file.
+// The property lines that every soil family prints above its points, and the
+// number forms of the points in the report and in the p-y curve file.
 #include <string>
 
 #include "common/report_writer.h"
@@ -14,9 +13,8 @@ namespace lumbor::soil {
 // with their units.
 void write_points_heading(common::ReportWriter& report, const common::UnitSystem& units);
 
-// Prints the property block of a side and the heading of its point columns;
-// false (nothing printed) for a family that prints its own.
-bool write_family_properties(common::ReportWriter& report, const common::UnitSystem& units,
+// Prints the property block of a side and the heading of its point columns.
+void write_family_properties(common::ReportWriter& report, const common::UnitSystem& units,
                              const PropertyLine& properties);
 
 // A deflection or a resistance of a point as its family prints it: a field of

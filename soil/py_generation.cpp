@@ -5,13 +5,12 @@
 #include <cstddef>
 #include <string>
 
+#include "common/angles.h"
 #include "common/errors.h"
 #include "common/format.h"
 
 namespace lumbor::soil {
 namespace {
-
-constexpr double kRadiansPerDegree = static_cast<double>(3.1416f) / 180.0;
 
 double along(double top_value, double bottom_value, double top, double bottom, double at) {
   if (bottom - top <= 0.0) return top_value;
@@ -115,9 +114,9 @@ EffectiveSoil effective_soil(const GenerationInput& input) {
   double above = 0.0;
   for (std::size_t i = 0; i < soil.layers.size(); ++i) {
     if (soil.layers[i].XLAY < above) {
-      throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(i + 1) +
-                               ": ITS BOTTOM X =" + common::format_scientific(11, 4, soil.layers[i].XLAY) +
-                               " LIES ABOVE THE BOTTOM OF THE LAYER BEFORE");
+      throw common::input_error("ERROR -- SOIL LAYER ", i + 1, ": ITS BOTTOM X =",
+                                common::format_scientific(11, 4, soil.layers[i].XLAY),
+                                " LIES ABOVE THE BOTTOM OF THE LAYER BEFORE");
     }
     above = soil.layers[i].XLAY;
   }
@@ -174,9 +173,9 @@ EffectiveSoil effective_soil(const GenerationInput& input) {
       for (const double v : {e.at_bottom.strength, e.at_bottom.phi, e.at_bottom.E50,
                              e.at_bottom.sixth}) {
         if (!std::isfinite(v)) {
-          throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(i + 1) +
-                                   ": ITS STRENGTH DATA BETWEEN TOP AND BOTTOM ARE BEYOND "
-                                   "DOUBLE PRECISION");
+          throw common::input_error("ERROR -- SOIL LAYER ", i + 1,
+                                    ": ITS STRENGTH DATA BETWEEN TOP AND BOTTOM ARE BEYOND "
+                                    "DOUBLE PRECISION");
         }
       }
       bottom = limit;
@@ -184,8 +183,8 @@ EffectiveSoil effective_soil(const GenerationInput& input) {
     e.bottom = bottom;
     pr.strength.push_back({top, e.at_top.strength});
     pr.strength.push_back({bottom, e.at_bottom.strength});
-    pr.phi.push_back({top, e.at_top.phi * kRadiansPerDegree});
-    pr.phi.push_back({bottom, e.at_bottom.phi * kRadiansPerDegree});
+    pr.phi.push_back({top, common::radians(e.at_top.phi)});
+    pr.phi.push_back({bottom, common::radians(e.at_bottom.phi)});
     pr.E50.push_back({top, e.at_top.E50});
     pr.E50.push_back({bottom, e.at_bottom.E50});
     pr.sixth.push_back({top, e.at_top.sixth});

@@ -3,13 +3,12 @@
 #include <string>
 #include <variant>
 
+#include "common/angles.h"
 #include "common/format.h"
 #include "soil/property_lines.h"
 
 namespace lumbor::soil {
 namespace {
-
-constexpr double kDegreesPerRadian = 180.0 / static_cast<double>(3.1416f);
 
 void write_warning_banner(common::ReportWriter& out) {
   out.blanks(29).text("**** WARNING ****").end_line();
@@ -29,91 +28,6 @@ void write_strength_warnings(common::ReportWriter& report,
   }
 }
 
-void write_soft_clay_properties(common::ReportWriter& report, const common::UnitSystem& units,
-                                const SoftClayProperties& p) {
-  report.blanks(9)
-      .text("DEPTH BELOW GS")
-      .blanks(7)
-      .text("DIAM")
-      .blanks(8)
-      .text("C")
-      .blanks(7)
-      .text("GAMMA AVG")
-      .blanks(6)
-      .text("E50")
-      .end_line();
-  report.blanks(16)
-      .text(units.depth_short)
-      .blanks(14)
-      .text(units.length_short)
-      .blanks(4)
-      .text(common::per(units.force_short, units.length_short, 2))
-      .blanks(5)
-      .text(common::per(units.force_short, units.length_short, 3))
-      .end_line();
-  report.blanks(8)
-      .fixed(10, 2, units.shown_depth(p.depth))
-      .blanks(6)
-      .fixed(10, 3, p.b)
-      .blanks(1)
-      .scientific(11, 4, p.c)
-      .blanks(1)
-      .scientific(11, 4, p.gamma_average)
-      .blanks(1)
-      .scientific(12, 4, p.E50)
-      .end_line();
-  write_points_heading(report, units);
-}
-
-void write_sand_properties(common::ReportWriter& report, const common::UnitSystem& units,
-                           const SandProperties& p) {
-  report.text("DEPTH BELOW GS")
-      .blanks(3)
-      .text("DIAM")
-      .blanks(4)
-      .text("PHI")
-      .blanks(1)
-      .text("GAMMA AVG")
-      .blanks(4)
-      .text("A")
-      .blanks(5)
-      .text("B")
-      .blanks(6)
-      .text(p.continuous ? "PC " : "PCT");
-  if (!p.continuous) report.blanks(6).text("PCD");
-  report.end_line();
-  report.blanks(8)
-      .text(units.depth_short)
-      .blanks(9)
-      .text(units.length_short)
-      .blanks(5)
-      .text("DEG")
-      .blanks(1)
-      .text(common::per(units.force_short, units.length_short, 3))
-      .blanks(16)
-      .text(units.force_short)
-      .end_line();
-  report.fixed(10, 2, units.shown_depth(p.depth))
-      .blanks(4)
-      .fixed(7, 2, p.b)
-      .fixed(7, 2, p.phi_degrees)
-      .scientific(9, 2, p.gamma_average)
-      .blanks(2)
-      .fixed(5, 2, p.A)
-      .blanks(1)
-      .fixed(5, 2, p.B)
-      .scientific(9, 2, p.pst);
-  if (!p.continuous) report.scientific(9, 2, p.psd);
-  report.end_line();
-  report.empty_lines(1);
-  report.blanks(38).text("Y").blanks(19).text("P").end_line();
-  report.blanks(37)
-      .text(units.length)
-      .blanks(15)
-      .text(common::per(units.force, units.length_short))
-      .end_line();
-}
-
 void write_side(common::ReportWriter& report, const common::UnitSystem& units, Side side,
                 const GeneratedSide& generated) {
   const SideCurve& curve = generated.curve;
@@ -123,13 +37,7 @@ void write_side(common::ReportWriter& report, const common::UnitSystem& units, S
       .text(side == Side::Excavation ? "AT THE EXCAVATION SIDE" : "AT THE BACKFILL SIDE")
       .end_line();
   report.empty_lines(1);
-  if (const auto* clay = std::get_if<SoftClayProperties>(&curve.properties)) {
-    write_soft_clay_properties(report, units, *clay);
-  } else if (const auto* sand = std::get_if<SandProperties>(&curve.properties)) {
-    write_sand_properties(report, units, *sand);
-  } else {
-    write_family_properties(report, units, curve.properties);
-  }
+  write_family_properties(report, units, curve.properties);
   std::size_t tiny = 0;
   for (std::size_t k = 0; k < curve.y.size(); ++k) {
     report.blanks(21)
@@ -237,7 +145,7 @@ void write_soil_report(common::ReportWriter& report, const common::UnitSystem& u
     const EffectiveLayer& layer = p.layers[i / 2];
     report.fixed(15, 2, units.shown_depth(p.strength[i].depth + XEXC))
         .scientific(13, 4, p.strength[i].value)
-        .fixed(13, 3, p.phi[i].value * kDegreesPerRadian);
+        .fixed(13, 3, common::degrees(p.phi[i].value));
     if (p.E50[i].value <= 1e-6) {
       report.blanks(10).text("-----");
     } else {

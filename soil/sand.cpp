@@ -7,13 +7,12 @@
 #include <cstddef>
 #include <string>
 
+#include "common/angles.h"
 #include "common/errors.h"
 #include "soil/family.h"
 
 namespace lumbor::soil {
 namespace {
-
-constexpr double kPi = static_cast<double>(3.1416f);
 
 // Passive coefficient of a continuous wall with wall friction phi/2 against
 // ground sloping at theta (radians).
@@ -22,9 +21,9 @@ double continuous_wall_coefficient(double phi, double theta, int input_layer) {
   const double radicand =
       std::sin(delta + phi) * std::sin(phi - theta) / (std::cos(delta) * std::cos(theta));
   if (radicand < 0.0) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(input_layer) +
-                             " (SAND): THE SLOPE OF THE EXCAVATION GROUND IS STEEPER THAN THE "
-                             "FRICTION ANGLE");
+    throw common::input_error("ERROR -- SOIL LAYER ", input_layer,
+                              " (SAND): THE SLOPE OF THE EXCAVATION GROUND IS STEEPER THAN THE "
+                              "FRICTION ANGLE");
   }
   const double root = 1.0 - std::sqrt(radicand);
   const double cos_phi = std::cos(phi);
@@ -48,35 +47,23 @@ SideCurve sand_curve(const CurveRequest& request, CurveState& state) {
   const double phi = state.phi, gamma = state.gamma_average, b = request.b, w = request.w;
   const double k = layer.KPY;
   if (!(k > 0.0)) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
-                             " (SAND) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
+    throw common::input_error("ERROR -- SOIL LAYER ", request.input_layer(),
+                              " (SAND) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
   }
   // Outside 0 to 90 degrees the wedge turns over and the curve loses its shape.
-  if (!(phi >= 0.0 && phi < kPi / 2.0)) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
-                             " (SAND): THE FRICTION ANGLE MUST LIE BETWEEN 0 AND 90 DEGREES");
+  if (!(phi >= 0.0 && phi < common::kPi / 2.0)) {
+    throw common::input_error("ERROR -- SOIL LAYER ", request.input_layer(),
+                              " (SAND): THE FRICTION ANGLE MUST LIE BETWEEN 0 AND 90 DEGREES");
   }
   const double x = formula_depth(request, state);
   const double Dp = request.properties_depth();
-  const double theta = excavation ? request.slope * kPi / 180.0 : 0.0;
+  const double theta = excavation ? common::radians(request.slope) : 0.0;
 
   const SandAngles a = sand_angles(phi);
-  const SandResistance level = sand_resistance(gamma, phi, b, x);
-  double pst = level.wedge;
-  if (excavation && std::fabs(theta) > 1e-15) {
-    const double t = std::tan(std::fabs(theta));
-    const double tan_beta = std::tan(a.beta), tan_bp = std::tan(a.beta - phi);
-    const double tan_alpha = std::tan(a.alpha), tan_phi = std::tan(phi);
-    const double sin_beta = std::sin(a.beta);
-    const double f = 1.0 / (1.0 + t * tan_beta);
-    const double g = t * tan_beta * f;
-    const double h = 4.0 * g * g * g - 3.0 * g * g + 1.0;
-    pst = gamma * x *
-          (tan_beta / tan_bp * (x * tan_alpha * tan_beta * f + b) * f - a.Ka * b +
-           h * a.K0 * x * tan_phi * sin_beta / (tan_bp * std::cos(a.alpha)) +
-           h * a.K0 * x * tan_beta * (tan_phi * sin_beta - tan_alpha));
-  }
-  const double psd = level.flow;
+  const double pst = excavation && std::fabs(theta) > 1e-15
+                         ? sand_sloped_wedge(a, phi, gamma, b, x, theta)
+                         : sand_wedge(a, phi, gamma, b, x);
+  const double psd = sand_flow(a, phi, gamma, b, x);
   double ps = std::min(pst, psd);
   const bool continuous = request.continuous_wall();
   if (continuous) {
@@ -135,7 +122,7 @@ SideCurve sand_curve(const CurveRequest& request, CurveState& state) {
   SandProperties properties;
   properties.depth = Dp - (top.empty() ? 0.0 : top.front().depth);
   properties.b = b;
-  properties.phi_degrees = phi * 180.0 / kPi;
+  properties.phi_degrees = common::degrees(phi);
   properties.gamma_average = gamma;
   properties.A = factors.A;
   properties.B = factors.B;

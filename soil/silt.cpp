@@ -6,13 +6,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "common/angles.h"
 #include "common/errors.h"
 #include "soil/family.h"
 
 namespace lumbor::soil {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kWallFriction = 0.17453333;  // 10 degrees
 constexpr double kCosWallFriction = 0.98480768;
 
@@ -20,36 +20,21 @@ struct Frictional {
   double wedge = 0.0, flow = 0.0;
 };
 
+// The wedge and flow resistances of the sand criterion, with pi in double
+// precision in this family.
 Frictional frictional_resistance(const SiltSide& s) {
   const double phi = s.phi, x = s.x, b = s.b, gamma = s.gamma_a;
-  const double alpha = phi / 2.0, beta = kPi / 4.0 + phi / 2.0, K0 = 0.4;
-  const double tan_half = std::tan(kPi / 4.0 - phi / 2.0);
-  const double Ka = tan_half * tan_half;
-  const double tan_beta = std::tan(beta), tan_bp = std::tan(beta - phi);
-  const double tan_alpha = std::tan(alpha), tan_phi = std::tan(phi), sin_beta = std::sin(beta);
+  const SandAngles a = sand_angles(phi, common::kPiDouble);
   Frictional out;
-  out.wedge = gamma * x *
-              (K0 * x * tan_phi * sin_beta / (tan_bp * std::cos(alpha)) +
-               tan_beta / tan_bp * (b + x * tan_beta * tan_alpha) +
-               K0 * x * tan_beta * (tan_phi * sin_beta - tan_alpha) - Ka * b);
-  const double tan4 = std::pow(tan_beta, 4.0);
-  out.flow = (Ka * (tan4 * tan4 - 1.0) + K0 * tan_phi * tan4) * b * gamma * x;
-
+  out.wedge = sand_wedge(a, phi, gamma, b, x);
+  out.flow = sand_flow(a, phi, gamma, b, x);
   if (s.excavation_side && std::fabs(s.theta) > 1e-15) {
-    const double t = std::tan(std::fabs(s.theta));
-    const double denominator = 1.0 + t * tan_beta;
-    if (denominator <= 1e-10 && s.theta > 1e-10) {
+    if (sloped_wedge_denominator(a, s.theta) <= 1e-10 && s.theta > 1e-10) {
       // The sloping wedge does not form: the flow around the element governs.
       out.wedge = out.flow;
       return out;
     }
-    const double f = 1.0 / denominator;
-    const double g = t * tan_beta * f;
-    const double h = 4.0 * g * g * g - 3.0 * g * g + 1.0;
-    out.wedge = gamma * x *
-                (tan_beta / tan_bp * (x * tan_alpha * tan_beta * f + b) * f - Ka * b +
-                 h * K0 * x * tan_phi * sin_beta / (tan_bp * std::cos(alpha)) +
-                 h * K0 * x * tan_beta * (tan_phi * sin_beta - tan_alpha));
+    out.wedge = sand_sloped_wedge(a, phi, gamma, b, x, s.theta);
   }
   return out;
 }
@@ -192,10 +177,10 @@ SideCurve silt_curve(const CurveRequest& request, CurveState& state) {
   }
   const std::string name =
       "ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) + " (SILT)";
-  if (!(layer.KPY > 0.0)) throw common::InputError(name + " HAS NO SUBGRADE MODULUS KPY ABOVE 0");
+  if (!(layer.KPY > 0.0)) throw common::input_error(name, " HAS NO SUBGRADE MODULUS KPY ABOVE 0");
   // Outside 0 to 90 degrees the wedge turns over and the curve loses its shape.
-  if (!(state.phi >= 0.0 && state.phi < kPi / 2.0)) {
-    throw common::InputError(name + ": THE FRICTION ANGLE MUST LIE BETWEEN 0 AND 90 DEGREES");
+  if (!(state.phi >= 0.0 && state.phi < common::kPiDouble / 2.0)) {
+    throw common::input_error(name, ": THE FRICTION ANGLE MUST LIE BETWEEN 0 AND 90 DEGREES");
   }
   const double Dp = depth_below_profile_top(request);
 
@@ -210,12 +195,12 @@ SideCurve silt_curve(const CurveRequest& request, CurveState& state) {
   side.Dp = Dp;
   side.k = layer.KPY;
   side.r = request.spacing_ratio;
-  side.theta = excavation ? request.slope * kPi / 180.0 : 0.0;
+  side.theta = excavation ? common::radians(request.slope, common::kPiDouble) : 0.0;
   if (request.continuous_wall()) {
     if (silt_continuous_wall_coefficient(side.phi, side.theta) < 0.0) {
-      throw common::InputError(name +
-                               ": THE SLOPE OF THE EXCAVATION GROUND IS STEEPER THAN THE "
-                               "FRICTION ANGLE");
+      throw common::input_error(name,
+                                ": THE SLOPE OF THE EXCAVATION GROUND IS STEEPER THAN THE "
+                                "FRICTION ANGLE");
     }
     if (!excavation) side.sigma_v = backfill_overburden(profiles, request.properties_depth());
   }
@@ -238,7 +223,7 @@ SideCurve silt_curve(const CurveRequest& request, CurveState& state) {
     state.previous_pu = curve.pu;
   }
   // The friction angle is held in radians converted with pi as 3.1416.
-  const double degrees = state.phi * 180.0 / static_cast<double>(3.1416f);
+  const double degrees = common::degrees(state.phi);
   out.properties = SiltProperties{Dp,        request.b, degrees,  state.gamma_average,
                                   factors.A, factors.B, curve.pc, curve.p_phi};
   return out;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/angles.h"
 #include "common/errors.h"
 #include "soil/family.h"
 
@@ -33,13 +34,13 @@ SideCurve soft_clay_curve(const CurveRequest& request, CurveState& state) {
   }
   const double c = state.c, gamma = state.gamma_average, E50 = state.E50, b = request.b;
   if (!(E50 > 0.0)) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
-                             " (SOFT CLAY) HAS NO STRAIN FACTOR E50 ABOVE 0 AT A CURVE DEPTH");
+    throw common::input_error("ERROR -- SOIL LAYER ", request.input_layer(),
+                              " (SOFT CLAY) HAS NO STRAIN FACTOR E50 ABOVE 0 AT A CURVE DEPTH");
   }
   const double x = formula_depth(request, state);
   const double Dp = request.properties_depth();
   const double slope_factor = excavation && request.slope > 0.0
-                                  ? 1.0 / (1.0 + std::tan(request.slope / kSlopeDegreesPerRadian))
+                                  ? 1.0 / (1.0 + std::tan(common::radians_by_57(request.slope)))
                                   : 1.0;
 
   double Np = c > 0.0 ? 3.0 + gamma * x / c + 0.5 * x / b : 0.0;

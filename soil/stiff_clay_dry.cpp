@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/angles.h"
 #include "common/errors.h"
 #include "soil/family.h"
 #include "soil/stiff_clay_free_water.h"
@@ -81,9 +82,9 @@ SideCurve stiff_clay_dry_curve(const CurveRequest& request, CurveState& state) {
   if (request.cyclic && !(request.cycles >= 1.0)) {
     // Fewer than one cycle has no meaning and turns the logarithm of the
     // cycles negative, down to curves that go backwards.
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
-                             " (STIFF CLAY WITHOUT FREE WATER): THE NUMBER OF LOAD CYCLES "
-                             "MUST BE AT LEAST 1");
+    throw common::input_error("ERROR -- SOIL LAYER ", request.input_layer(),
+                              " (STIFF CLAY WITHOUT FREE WATER): THE NUMBER OF LOAD CYCLES "
+                              "MUST BE AT LEAST 1");
   }
   const double Dp = depth_below_profile_top(request);
 
@@ -99,7 +100,7 @@ SideCurve stiff_clay_dry_curve(const CurveRequest& request, CurveState& state) {
   side.x = formula_depth(request, state);
   side.Dp = Dp;
   side.r = request.spacing_ratio;
-  side.theta = excavation ? request.slope / kSlopeDegreesPerRadian : 0.0;
+  side.theta = excavation ? common::radians_by_57(request.slope) : 0.0;
   if (!excavation && request.continuous_wall()) {
     side.sigma_v = backfill_overburden(profiles, request.properties_depth());
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 
+#include "common/angles.h"
 #include "common/errors.h"
 
 namespace lumbor::soil {
@@ -116,8 +117,8 @@ double stiff_clay_average_strength(const CurveRequest& request, CurveState& stat
 
 void require_strain_factor(const CurveRequest& request, double E50, const char* family) {
   if (!(E50 > 0.0)) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) + " (" +
-                             family + ") HAS NO STRAIN FACTOR E50 ABOVE 0 AT A CURVE DEPTH");
+    throw common::input_error("ERROR -- SOIL LAYER ", request.input_layer(), " (", family,
+                              ") HAS NO STRAIN FACTOR E50 ABOVE 0 AT A CURVE DEPTH");
   }
 }
 
@@ -140,8 +141,8 @@ SideCurve stiff_clay_free_water_curve(const CurveRequest& request, CurveState& s
   }
   require_strain_factor(request, state.E50, "STIFF CLAY WITH FREE WATER");
   if (!(layer.KPY > 0.0)) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
-                             " (STIFF CLAY WITH FREE WATER) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
+    throw common::input_error("ERROR -- SOIL LAYER ", request.input_layer(),
+                              " (STIFF CLAY WITH FREE WATER) HAS NO SUBGRADE MODULUS KPY ABOVE 0");
   }
   const double Dp = depth_below_profile_top(request);
 
@@ -157,7 +158,7 @@ SideCurve stiff_clay_free_water_curve(const CurveRequest& request, CurveState& s
   side.Dp = Dp;
   side.k = layer.KPY;
   side.r = request.spacing_ratio;
-  side.theta = excavation ? request.slope / kSlopeDegreesPerRadian : 0.0;
+  side.theta = excavation ? common::radians_by_57(request.slope) : 0.0;
   if (!excavation && request.continuous_wall()) {
     side.sigma_v = backfill_overburden(profiles, request.properties_depth());
   }

@@ -79,15 +79,15 @@ SideCurve weak_rock_curve(const CurveRequest& request, CurveState& state) {
     backfill_overburden(profiles, request.properties_depth());
   }
   if (!(state.E50 > 0.0)) {
-    throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
-                             " (WEAK ROCK) HAS NO STRAIN FACTOR KRM ABOVE 0 AT A CURVE DEPTH");
+    throw common::input_error("ERROR -- SOIL LAYER ", request.input_layer(),
+                              " (WEAK ROCK) HAS NO STRAIN FACTOR KRM ABOVE 0 AT A CURVE DEPTH");
   }
   // The rock quality designation is a percentage; beyond 100 the reduced
   // strength would turn negative and the rock push the wall.
   for (const double given : {layer.at_top.sixth, layer.at_bottom.sixth}) {
     if (!(given >= 0.0 && given <= 100.0)) {
-      throw common::InputError("ERROR -- SOIL LAYER " + std::to_string(request.input_layer()) +
-                               " (WEAK ROCK): THE RQD MUST LIE BETWEEN 0 AND 100 PERCENT");
+      throw common::input_error("ERROR -- SOIL LAYER ", request.input_layer(),
+                                " (WEAK ROCK): THE RQD MUST LIE BETWEEN 0 AND 100 PERCENT");
     }
   }
   // The rock quality designation varies linearly over the layer.

@@ -28,12 +28,12 @@ void check_points(int n, std::span<const common::SpecifiedPoint> points) {
     const std::string k = std::to_string(i + 1);
     const std::string s = std::to_string(p.ISTA);
     if (p.ISTA < -1 || p.ISTA > n + 1) {
-      throw common::InputError("ERROR -- SPECIFIED POINT " + k + " AT STATION " + s +
-                               " IS OUTSIDE THE WALL");
+      throw common::input_error("ERROR -- SPECIFIED POINT ", k, " AT STATION ", s,
+                                " IS OUTSIDE THE WALL");
     }
     if (holds_slope(p) && (p.ISTA == -1 || p.ISTA == n + 1)) {
-      throw common::InputError("ERROR -- SLOPE SPECIFIED AT STATION " + s + " (POINT " + k +
-                               ") CANNOT BE HELD");
+      throw common::input_error("ERROR -- SLOPE SPECIFIED AT STATION ", s, " (POINT ", k,
+                                ") CANNOT BE HELD");
     }
     if (i > 0 && p.ISTA < points[i - 1].ISTA) {
       throw common::stations_not_in_order("SPECIFIED POINT " + k + " AT STATION " + s +
@@ -47,8 +47,7 @@ void check_points(int n, std::span<const common::SpecifiedPoint> points) {
 
 void DifferenceSolver::prepare(int n, double h, std::span<const common::SpecifiedPoint> points) {
   if (n < 1) {
-    throw common::InputError("ERROR -- NUMBER OF INCREMENTS " + std::to_string(n) +
-                             " IS NOT POSITIVE");
+    throw common::input_error("ERROR -- NUMBER OF INCREMENTS ", n, " IS NOT POSITIVE");
   }
   if (n > common::kMaxIncrements) {
     throw common::too_much_data("INCREMENTS", n, common::kMaxIncrements, "");

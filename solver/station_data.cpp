@@ -101,15 +101,15 @@ RowCase StationDataBuilder::apply_row(const RangeRow& row, std::span<const doubl
 void StationDataBuilder::check_station(int s, const std::string& what) const {
   const common::Stations& st = data_.stations;
   if (!st.EI.holds(s)) {
-    throw common::InputError("ERROR -- " + what + " REACHES STATION " + std::to_string(s) +
-                             " OUTSIDE -3 TO " + std::to_string(st.N + 3) + where());
+    throw common::input_error("ERROR -- ", what, " REACHES STATION ", s, " OUTSIDE -3 TO ",
+                              st.N + 3, where());
   }
 }
 
 int StationDataBuilder::checked_contd(int kont, const std::string& what) const {
   if (kont != 1 && kont != 2) {
-    throw common::InputError("ERROR -- " + what + ": CONTINUATION CODE KONT " +
-                             std::to_string(kont) + " MUST BE 1 OR 2" + where());
+    throw common::input_error("ERROR -- ", what, ": CONTINUATION CODE KONT ", kont,
+                              " MUST BE 1 OR 2", where());
   }
   return kont - 1;
 }
@@ -153,9 +153,8 @@ void StationDataBuilder::apply_wall_sections() {
     const std::string what = numbered("WALL SECTION", ++i);
     const int n_cross = static_cast<int>(cross_sections.size());
     if (ws.ISEC < 1 || ws.ISEC > n_cross) {
-      throw common::InputError("ERROR -- " + what + " NAMES CROSS SECTION " +
-                               std::to_string(ws.ISEC) + ", NOT ONE OF 1 TO " +
-                               std::to_string(n_cross));
+      throw common::input_error("ERROR -- ", what, " NAMES CROSS SECTION ", ws.ISEC,
+                                ", NOT ONE OF 1 TO ", n_cross);
     }
     const common::CrossSection& cs = cross_sections[static_cast<std::size_t>(ws.ISEC - 1)];
     const int top = units_.station_of_depth(ws.XTOP, st.h);
@@ -192,8 +191,8 @@ void StationDataBuilder::apply_load_row(int k, const common::LoadRow& r) {
   set_support_depths(k, nload_, row);
   echo_row(c, row, {st.EI[row.from], r.Q, 0, r.T, 0, r.P});
   if (k == nload_ && chain_.open()) {
-    throw common::InputError("ERROR -- " + what +
-                             " CONTINUES TO A NEXT ROW, BUT IT IS THE LAST LOAD ROW" + where());
+    throw common::input_error("ERROR -- ", what,
+                              " CONTINUES TO A NEXT ROW, BUT IT IS THE LAST LOAD ROW", where());
   }
 }
 
@@ -221,9 +220,8 @@ void StationDataBuilder::apply_restraint_row(int k, const common::RestraintRow& 
   // A chain left open here would be closed by the first tie back, spreading
   // the restraint into it; with no tie backs it would be lost.
   if (k == nrest_ && chain_.open()) {
-    throw common::InputError("ERROR -- " + what +
-                             " CONTINUES TO A NEXT ROW, BUT IT IS THE LAST RESTRAINT ROW" +
-                             where());
+    throw common::input_error(
+        "ERROR -- ", what, " CONTINUES TO A NEXT ROW, BUT IT IS THE LAST RESTRAINT ROW", where());
   }
 }
 
@@ -233,9 +231,8 @@ void StationDataBuilder::apply_tie_back(int k, const common::TieBack& tb) {
     throw common::too_much_data("TIE BACKS", k, common::kMaxTieBacks, where());
   }
   if (!st.EI.holds(tb.station)) {
-    throw common::InputError("ERROR -- TIE BACK " + std::to_string(k) + " AT STATION " +
-                             std::to_string(tb.station) + " OUTSIDE -3 TO " +
-                             std::to_string(st.N + 3) + where());
+    throw common::input_error("ERROR -- TIE BACK ", k, " AT STATION ", tb.station,
+                              " OUTSIDE -3 TO ", st.N + 3, where());
   }
   const RangeRow row{tb.station, tb.station, 0};
   const std::array<double, 2> values = {tb.spring, tb.load};

@@ -27,8 +27,8 @@ void check_wall_section_references(const common::Wall& wall) {
   for (std::size_t k = 0; k < wall.sections.size(); ++k) {
     const int isec = wall.sections[k].ISEC;
     if (isec < 1 || isec > ncsec) {
-      throw common::InputError("ERROR -- WALL SECTION " + text(static_cast<int>(k) + 1) +
-                               " NAMES CROSS SECTION " + text(isec) + ", WHICH DOES NOT EXIST");
+      throw common::input_error("ERROR -- WALL SECTION ", text(static_cast<int>(k) + 1),
+                                " NAMES CROSS SECTION ", text(isec), ", WHICH DOES NOT EXIST");
     }
   }
 }
@@ -40,8 +40,8 @@ void take_user_sets(common::Wall& wall) {
     if (!uses_user_ei_set(c)) continue;
     const int set = c.user_ei_set();
     if (set < 1 || set > nsets) {
-      throw common::InputError("ERROR -- CROSS SECTION " + text(static_cast<int>(j) + 1) +
-                               " NAMES USER EI SET " + text(set) + ", WHICH DOES NOT EXIST");
+      throw common::input_error("ERROR -- CROSS SECTION ", text(static_cast<int>(j) + 1),
+                                " NAMES USER EI SET ", text(set), ", WHICH DOES NOT EXIST");
     }
     const common::ThrustLevel& user = wall.user_sets[static_cast<std::size_t>(set - 1)];
     common::ThrustLevel level;
@@ -113,7 +113,7 @@ void check_elastic_stiffness(const common::CrossSection& c, int number,
     fault = elastic_fault(c.P_bot[8], units.analysis_inertia(c.P_bot[3]), c.EI_bot, "BOTTOM");
   }
   if (!fault.empty()) {
-    throw common::InputError("ERROR -- CROSS SECTION " + text(number) + " " + fault);
+    throw common::input_error("ERROR -- CROSS SECTION ", text(number), " ", fault);
   }
 }
 
@@ -133,8 +133,7 @@ void check_sections_in_use(const common::Wall& wall, const common::UnitSystem& u
     if (!fault.empty()) {
       const std::string set =
           uses_user_ei_set(c) ? " (USER EI SET " + text(c.K[29]) + ")" : std::string();
-      throw common::InputError("ERROR -- NONLINEAR CROSS SECTION " + text(s.ISEC) + set + " " +
-                               fault);
+      throw common::input_error("ERROR -- NONLINEAR CROSS SECTION ", text(s.ISEC), set, " ", fault);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "common/angles.h"
 #include "common/columns.h"
 #include "common/errors.h"
 
@@ -23,7 +24,7 @@ common::TieBack derive_tie_back(const common::TieBack& input, int k,
                                 int line) {
   const std::string where = line > 0 ? common::at_line(line) : std::string();
   const auto refuse = [&](const char* fault) {
-    throw common::InputError("ERROR -- TIE BACK " + std::to_string(k) + ": " + fault + where);
+    throw common::input_error("ERROR -- TIE BACK ", k, ": ", fault, where);
   };
   // A tendon without length, anchors without spacing, or a vertical tendon give
   // no finite horizontal spring; the force results would divide by cos(90 deg).
@@ -37,7 +38,7 @@ common::TieBack derive_tie_back(const common::TieBack& input, int k,
   if (!(wstrip > 0.0)) refuse("THE WALL WIDTH WSTRIP OF CONTROL RECORD 2 MUST BE ABOVE ZERO");
   common::TieBack tb = input;
   tb.station = units.station_of_depth(tb.XTB, h);
-  tb.theta = tb.ANGTB * static_cast<double>(3.1416f) / 180.0;
+  tb.theta = common::radians(tb.ANGTB);
   const double c = std::cos(tb.theta);
   // Axial stiffness of one tendon, its horizontal part, times the number of
   // tendons per wall width WSTRIP/STB. Length and spacing are given in the
