@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 // A 10 ft steel wall of 10 increments on one linear user p-y curve (English).
 std::string wall_input(const std::string& record_2 = "10 12.0 10.0 0.001 0 12 120 30 0 0",
                        const std::string& loads = "0") {
-  return "T\n1 0 1 1 0 0 1 1 0 0 0 0\n" + record_2 +
+  return "T\n1 0 1 1 0 0 1 2 0 0 0 0\n" + record_2 +
          "\n0.0 10.0 1\n1 1 0 0\n'W'\n0 0 0 0 0 0 0 0\n0 0 0 500 0 0 0 0 29.0E6 0 0 0\n"
          "0 0 0 0 0\n'N'\n0 0\n" +
-         loads + "\n0\n5 2 1.0 1.0\n-10 5000\n10 -5000\n0\n";
+         loads + "\n0\n5 2 1.0 1.0\n-10 5000\n10 -5000\n10 2 1.0 1.0\n-10 5000\n10 -5000\n0\n";
 }
 
 std::string file_text(const fs::path& path) {
@@ -92,7 +92,7 @@ TEST(CheckCommandTest, LinesAfterTheLastProblemAreNamedAsNotRead) {
   const std::string text = wall_input() + "LEFT OVER\n1 2 3\n";
   const std::string shown = check_text("wall.dat", text, false, code);
   EXPECT_EQ(code, kExitFinished);
-  EXPECT_NE(shown.find("  lines 18 to 19 follow the last problem and are not read\n"),
+  EXPECT_NE(shown.find("  lines 21 to 22 follow the last problem and are not read\n"),
             std::string::npos)
       << shown;
 }
