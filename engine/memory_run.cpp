@@ -50,6 +50,7 @@ MemoryRunResult perform(const MemoryRunRequest& request) {
     Run run(RunStreams{input, report.stream(), plot.stream(), log.stream(), memory_names(request),
                        working_files},
             console, request.instant);
+    run.adjust(request.adjustment, request.facts);
     result.outcome = execute_guarded(run, console);
     result.report = report.take();
     result.plot = plot.take();

@@ -4,9 +4,11 @@
 // state is shared between calls, so calls may run in parallel threads.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/analysis_instant.h"
 #include "engine/guarded_run.h"
+#include "engine/problem_adjustment.h"
 
 namespace lumbor::engine {
 
@@ -18,6 +20,10 @@ struct MemoryRunRequest {
   std::string log_name = "INPUT.log";
   bool keep_report = false, keep_plot = false, keep_log = false;  // texts handed back on request
   AnalysisInstant instant = AnalysisInstant::local_clock();
+  // A change made to every problem's parsed records (engine/problem_adjustment.h),
+  // and where each problem's control records and wall are handed back.
+  const ProblemAdjustment* adjustment = nullptr;
+  std::vector<ProblemFacts>* facts = nullptr;
 };
 
 struct MemoryRunResult {

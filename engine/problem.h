@@ -11,6 +11,7 @@
 #include "common/station_array.h"
 #include "common/units.h"
 #include "common/working_file.h"
+#include "engine/problem_adjustment.h"
 #include "engine/report_framing.h"
 #include "engine/results_record.h"
 #include "engine/run_control.h"
@@ -35,6 +36,9 @@ struct Problem {
   ProblemRecord* record = nullptr;  // the problem's results as data, filled as they are reported
   // The run's working files, when it keeps them in memory rather than on disk.
   common::WorkingFileStore* working_files = nullptr;
+  // The change a design search makes to the problem's parsed records, if any.
+  const ProblemAdjustment* adjustment = nullptr;
+  bool strengths_reduced = false;  // set when the adjustment reduced soil layers
 };
 
 }  // namespace lumbor::engine

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/data.h"
 #include "common/free_reader.h"
@@ -17,6 +18,7 @@
 #include "common/station_array.h"
 #include "common/working_file.h"
 #include "engine/analysis_instant.h"
+#include "engine/problem_adjustment.h"
 #include "engine/results_record.h"
 #include "engine/run_control.h"
 #include "solver/difference_solver.h"
@@ -73,6 +75,12 @@ class Run {
   // The results as data, one record per problem begun.
   const RunRecord& record() const { return record_; }
   RunRecord take_record() { return std::move(record_); }
+  // Runs every problem with `adjustment` made to its parsed records; when
+  // `facts` is given, each problem's control records and wall are added to it.
+  void adjust(const ProblemAdjustment* adjustment, std::vector<ProblemFacts>* facts) {
+    adjustment_ = adjustment;
+    facts_ = facts;
+  }
 
  protected:
   // One problem, from its title to its end-of-problem code.
@@ -129,6 +137,8 @@ class Run {
   std::string end_text_;
   std::chrono::nanoseconds solve_time_{0};
   RunRecord record_;
+  const ProblemAdjustment* adjustment_ = nullptr;
+  std::vector<ProblemFacts>* facts_ = nullptr;
 };
 
 }  // namespace lumbor::engine

@@ -6,6 +6,7 @@
 #include "common/errors.h"
 #include "common/report_writer.h"
 #include "common/working_file.h"
+#include "engine/problem_adjustment.h"
 #include "engine/steps.h"
 #include "engine/working_files.h"
 #include "input/py_curves.h"
@@ -103,6 +104,9 @@ void soil_and_pressure_step(Problem& problem) {
   if (pressure::generated(option) ||
       input::py_curve_option(control.KPYOP) == input::PyCurveOption::Generated) {
     input::read_soil_data(problem.reader, problem.units, soil);
+    if (problem.adjustment != nullptr) {
+      problem.strengths_reduced = adjust_soil(soil, problem.data.stations, *problem.adjustment);
+    }
   }
   if (pressure::generated(option)) generated_pressure(problem, option);
   if (option == pressure::EarthPressureOption::Specified) {

@@ -18,6 +18,7 @@
 #include "engine/run.h"
 #include "engine/run_control.h"
 #include "host/batch.h"
+#include "host/design_command.h"
 #include "host/results_json.h"
 #include "host/results_page.h"
 #include "host/run_summary.h"
@@ -46,6 +47,9 @@ void usage(std::ostream& out) {
          "       lumbor batch DIR|FILES... [-j N] [--summary out.csv]\n"
          "                                    analyse many input data files at once\n"
          "                                    (see lumbor batch --help)\n"
+         "       lumbor design INPUT [--fos] [--embedment [TARGET]] ...\n"
+         "                                    factor of safety, required embedment and\n"
+         "                                    utilisation (see lumbor design --help)\n"
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
@@ -329,6 +333,7 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
   }
   // A batch; an input data file named "batch" is given as ./batch.
   if (args.front() == "batch") return run_batch({args.begin() + 1, args.end()}, out, err);
+  if (args.front() == "design") return run_design({args.begin() + 1, args.end()}, out, err);
   std::string input;
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
