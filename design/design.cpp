@@ -19,6 +19,8 @@ using Hundredths = int;
 constexpr Hundredths kUnity = 100;
 constexpr Hundredths kLargest = static_cast<Hundredths>(kLargestFactor * 100);
 constexpr Hundredths kSmallest = static_cast<Hundredths>(kSmallestFactor * 100);
+// The step of the factors that only draw the embedment search.
+constexpr Hundredths kChartStep = 10;
 
 double factor(Hundredths k) { return k / 100.0; }
 
@@ -62,6 +64,10 @@ class Runner {
     return t;
   }
 
+  // The trials of every wall length, by factor: a factor search at one length
+  // and the embedment search share what either has run.
+  std::map<Hundredths, Trial>& trials_at(int tip) { return trials_[tip]; }
+
   int runs() const { return runs_; }
 
   static std::string ended_how(const engine::RunOutcome& outcome) {
@@ -81,6 +87,7 @@ class Runner {
  private:
   std::string_view input_;
   int runs_ = 0;
+  std::map<int, std::map<Hundredths, Trial>> trials_;
 };
 
 bool solved_at(const Trial& t, std::size_t problem) {
@@ -111,7 +118,8 @@ std::vector<std::size_t> reducible(const std::vector<engine::ProblemFacts>& fact
 // factor, each telling every problem's outcome at once.
 class FactorSearch {
  public:
-  FactorSearch(Runner& runner, int tip) : runner_(runner), tip_(tip) {}
+  FactorSearch(Runner& runner, int tip)
+      : runner_(runner), tip_(tip), trials_(runner.trials_at(tip)) {}
 
   const Trial& at(Hundredths k) {
     auto found = trials_.find(k);
@@ -119,14 +127,15 @@ class FactorSearch {
     engine::ProblemAdjustment a;
     a.strength_divisor = factor(k);
     a.tip_increments = tip_;
-    return trials_.emplace(k, runner_.trial(a)).first->second;
+    Trial t = runner_.trial(a);
+    return trials_.emplace(k, std::move(t)).first->second;
   }
   void know(Hundredths k, Trial t) { trials_.emplace(k, std::move(t)); }
 
   // The largest factor for which `holds` (a predicate on a trial) is true,
-  // bracketed from what is known and bisected to one hundredth. Assumes that
-  // it holds below some factor and not above it.
-  StageFactor largest(const std::function<bool(const Trial&)>& holds) {
+  // bracketed from what is known and bisected to `step` hundredths. Assumes
+  // that it holds below some factor and not above it.
+  StageFactor largest(const std::function<bool(const Trial&)>& holds, Hundredths step = 1) {
     StageFactor out;
     for (;;) {
       std::optional<Hundredths> hi, lo;
@@ -152,7 +161,7 @@ class FactorSearch {
           return out;
         }
         at(std::max(kSmallest, std::min(*hi - 1, *hi * 2 / 3)));
-      } else if (*hi - *lo > 1) {
+      } else if (*hi - *lo > step) {
         at((*hi + *lo) / 2);
       } else {
         out.state = FactorState::Found;
@@ -165,7 +174,7 @@ class FactorSearch {
  private:
   Runner& runner_;
   int tip_;
-  std::map<Hundredths, Trial> trials_;
+  std::map<Hundredths, Trial>& trials_;
 };
 
 // The wall section over depth `x` (internal length), as the stiffness of the
@@ -298,10 +307,14 @@ FactorOfSafety factor_of_safety(Runner& runner, const engine::RunRecord& base,
   }
   // A problem that the reduced runs left with its soil as given has no layers
   // to reduce.
-  const Trial& reduced = search.at(kUnity + 1);
-  for (std::size_t i = 0; i < out.stages.size(); ++i) {
+  const Trial* reduced = nullptr;
+  for (const auto& [k, t] : runner.trials_at(0)) {
+    if (k != kUnity && !t.reduced.empty()) reduced = &t;
+  }
+  for (std::size_t i = 0; reduced != nullptr && i < out.stages.size(); ++i) {
     StageFactor& f = out.stages[i];
-    if (f.state != FactorState::NotDefined && i < reduced.reduced.size() && !reduced.reduced[i]) {
+    if (f.state != FactorState::NotDefined && i < reduced->reduced.size() &&
+        !reduced->reduced[i]) {
       f = StageFactor{f.problem, FactorState::NotDefined, 0.0, "NOT DEFINED: THE PROBLEM HAS NO SOIL LAYERS"};
     }
   }
@@ -354,10 +367,7 @@ Embedment embedment(Runner& runner, const std::vector<engine::ProblemFacts>& fac
   const auto meets = [&](int d) {
     auto known = tried.find(d);
     if (known != tried.end()) return known->second.meets;
-    engine::ProblemAdjustment a;
-    a.strength_divisor = factor(k_target);
-    a.tip_increments = d;
-    const Trial t = runner.trial(a);
+    const Trial& t = FactorSearch(runner, d).at(k_target);
     LengthTried l;
     l.tip_increments = d;
     l.length = (first.NINC + d) * first.HINC;
@@ -415,19 +425,19 @@ Embedment embedment(Runner& runner, const std::vector<engine::ProblemFacts>& fac
       }
     }
   }
-  // The smallest factor over the stages at each length tried: what the target
-  // told of it starts its bracket.
+  // The smallest factor over the stages at each length tried, for the chart
+  // of the search to a tenth; at the length found and one increment
+  // shorter to a hundredth. What the target told of each starts its bracket.
   for (auto& [d, l] : tried) {
-    FactorSearch search(runner, d);
-    Trial at_target;
-    at_target.solved.assign(facts.size(), false);
-    for (std::size_t i : defined) at_target.solved[i] = l.meets;
-    search.know(k_target, at_target);
-    const StageFactor f = search.largest([&](const Trial& t) {
-      return std::all_of(defined.begin(), defined.end(),
-                         [&](std::size_t i) { return solved_at(t, i); });
-    });
+    const bool answer = hi && (d == *hi || (lo && d == *lo));
+    const StageFactor f = FactorSearch(runner, d).largest(
+        [&](const Trial& t) {
+          return std::all_of(defined.begin(), defined.end(),
+                             [&](std::size_t i) { return solved_at(t, i); });
+        },
+        answer ? 1 : kChartStep);
     if (f.state == FactorState::Found || f.state == FactorState::AboveLargest) l.F = f.F;
+    l.above_largest = f.state == FactorState::AboveLargest;
   }
   for (const auto& [d, l] : tried) out.tried.push_back(l);
   if (!hi) {

@@ -69,7 +69,10 @@ struct LengthTried {
   int tip_increments = 0;  // relative to the wall as given
   double length = 0.0;     // wall length, internal length unit
   bool meets = false;      // every stage has a solution with the strengths divided by the target
-  std::optional<double> F;  // the smallest factor over the stages, where searched
+  // The smallest factor over the stages: to kFactorStep at the length found and
+  // one increment shorter, to 0.1 elsewhere (drawn, not answered).
+  std::optional<double> F;
+  bool above_largest = false;  // F is kLargestFactor and the factor lies above it
   std::string note;          // why the run at this length ended without results, if so
 };
 

@@ -150,9 +150,16 @@ void write_embedment(std::ostream& out, const design::Embedment& e, int IUNIT) {
   out << "  lengths tried (" << u.depth << ", F):";
   for (const design::LengthTried& l : e.tried) {
     out << " " << fixed(shown_depth(IUNIT, l.length), 2) << " "
-        << (l.F ? fixed(*l.F, 2) : std::string("-")) << (l.meets ? "" : "*") << ";";
+        << (l.above_largest ? "> " : "") << (l.F ? fixed(*l.F, 2) : std::string("-"))
+        << (l.meets ? "" : "*") << ";";
   }
   out << " (* short of the target)\n";
+  for (const design::LengthTried& l : e.tried) {
+    if (!l.note.empty()) {
+      out << "  at " << fixed(shown_depth(IUNIT, l.length), 2) << " " << u.depth << ": "
+          << l.note << "\n";
+    }
+  }
 }
 
 void write_utilisation(std::ostream& out, const design::DesignAnswers& a, int IUNIT) {

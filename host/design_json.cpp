@@ -53,7 +53,8 @@ json embedment_json(const design::Embedment& e, int IUNIT) {
     json row{{"tip_increments", l.tip_increments},
              {"tip_depth", real(shown_depth(IUNIT, l.length))},
              {"meets_target", l.meets},
-             {"factor", maybe(l.F)}};
+             {"factor", maybe(l.F)},
+             {"factor_above_largest", l.above_largest}};
     if (!l.note.empty()) row["note"] = l.note;
     tried.push_back(row);
   }
