@@ -1,5 +1,7 @@
 #include "host/design_command.h"
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -315,6 +317,12 @@ int run_design(const std::vector<std::string>& args, std::ostream& out, std::ost
       return kExitFileError;
     }
   }
+
+  // The answers run the engine dozens of times, each run taking and freeing
+  // the same memory: the heap keeps its pages from one run to the next rather
+  // than giving them back and faulting them in again.
+  (void)::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  (void)::mallopt(M_MMAP_THRESHOLD, 64 << 20);
 
   design::DesignRequest request;
   request.input = text;
