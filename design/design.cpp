@@ -451,6 +451,13 @@ Embedment embedment(Runner& runner, const std::vector<engine::ProblemFacts>& fac
   out.length = (first.NINC + *hi) * first.HINC;
   out.F = tried[*hi].F;
   if (lo) out.F_shorter = tried[*lo].F;
+  if (lo && !tried[*lo].note.empty()) {
+    // The wall one increment shorter could not be analysed at all (data of the
+    // input below its tip, say): the length found is the shortest the input
+    // allows, not the one the target asks for.
+    out.note = "ONE INCREMENT SHORTER THE PROBLEM ENDS WITHOUT RESULTS: THE LENGTH FOUND IS THE "
+               "SHORTEST THE INPUT ALLOWS, NOT THE ONE THE TARGET REQUIRES";
+  }
 
   // The wall at that length with its soil as given.
   engine::ProblemAdjustment a;

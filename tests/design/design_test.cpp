@@ -198,6 +198,21 @@ TEST(Embedment, CantileverInSandAgreesWithLimitEquilibriumWithinAFactor) {
   RecordProperty("blum_ft", std::to_string(blum));
 }
 
+TEST(Embedment, AWallTheInputDoesNotLetBeCutIsNotTheRequiredOne) {
+  // Station loads given down to the tip: one increment shorter they lie below
+  // the wall and the input is refused.
+  DesignRequest r;
+  const std::string input = example("cantilever-sheet-pile-sand.dat");
+  r.input = input;
+  r.embedment_target = 1.0;
+  const DesignAnswers a = answer(r);
+  ASSERT_TRUE(a.embedment && a.embedment->found);
+  EXPECT_EQ(a.embedment->tip_increments, 0);
+  EXPECT_NE(a.embedment->note.find("NOT THE ONE THE TARGET REQUIRES"), std::string::npos);
+  ASSERT_FALSE(a.embedment->tried.empty());
+  EXPECT_FALSE(a.embedment->tried.front().note.empty());  // the input error, named
+}
+
 TEST(Utilisation, BendingStressAndUtilisationByHandAtThePeak) {
   DesignRequest r;
   const std::string input = cantilever(60, 15.0);
