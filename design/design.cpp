@@ -75,7 +75,8 @@ class Runner {
       case engine::RunEnd::InputError:
         return outcome.text;
       case engine::RunEnd::Stopped:
-        return outcome.text.empty() ? "THE RUN STOPPED" : "THE RUN STOPPED WITH CODE " + outcome.text;
+        return outcome.text.empty() ? "THE RUN STOPPED"
+                                    : "THE RUN STOPPED WITH CODE " + outcome.text;
       case engine::RunEnd::NegativeCount:
         return "THE RUN ENDED ON A NEGATIVE COUNT";
       default:
@@ -181,8 +182,8 @@ class FactorSearch {
 // wall takes it: the first section when x lies at or above its top, the last
 // when at or below its bottom, else the first whose bottom is not above x.
 // Returns the section and where x lies in it, 0 at its top and 1 at its bottom.
-std::optional<std::pair<const common::WallSection*, double>> section_at(
-    const common::Wall& wall, double x, int IUNIT) {
+std::optional<std::pair<const common::WallSection*, double>> section_at(const common::Wall& wall,
+                                                                        double x, int IUNIT) {
   if (wall.sections.empty()) return std::nullopt;
   const double d = IUNIT == 1 ? x / 12.0 : x;
   const auto place = [&](const common::WallSection& s) {
@@ -313,9 +314,9 @@ FactorOfSafety factor_of_safety(Runner& runner, const engine::RunRecord& base,
   }
   for (std::size_t i = 0; reduced != nullptr && i < out.stages.size(); ++i) {
     StageFactor& f = out.stages[i];
-    if (f.state != FactorState::NotDefined && i < reduced->reduced.size() &&
-        !reduced->reduced[i]) {
-      f = StageFactor{f.problem, FactorState::NotDefined, 0.0, "NOT DEFINED: THE PROBLEM HAS NO SOIL LAYERS"};
+    if (f.state != FactorState::NotDefined && i < reduced->reduced.size() && !reduced->reduced[i]) {
+      f = StageFactor{f.problem, FactorState::NotDefined, 0.0,
+                      "NOT DEFINED: THE PROBLEM HAS NO SOIL LAYERS"};
     }
   }
   double smallest = std::numeric_limits<double>::infinity();
@@ -335,14 +336,14 @@ int station_of_section_depth(double depth, const common::Control& c) {
   return static_cast<int>(std::lround(x / c.HINC));
 }
 
-Embedment embedment(Runner& runner, const std::vector<engine::ProblemFacts>& facts,
-                    double target) {
+Embedment embedment(Runner& runner, const std::vector<engine::ProblemFacts>& facts, double target) {
   Embedment out;
   out.target = target;
   const int before = runner.runs();
   const std::vector<std::size_t> defined = reducible(facts);
   if (defined.empty() || facts.empty()) {
-    out.note = "NOT DEFINED: NO PROBLEM GENERATES ITS EARTH PRESSURE OR P-Y CURVES FROM SOIL LAYERS";
+    out.note =
+        "NOT DEFINED: NO PROBLEM GENERATES ITS EARTH PRESSURE OR P-Y CURVES FROM SOIL LAYERS";
     return out;
   }
   // The tip may rise to one increment below the deepest excavation and below
@@ -357,8 +358,8 @@ Embedment embedment(Runner& runner, const std::vector<engine::ProblemFacts>& fac
       least = std::max(least, station_of_section_depth(f.wall.sections.back().XTOP, c) + 1);
     }
     shortest = std::max(shortest, least - c.NINC);
-    longest = std::min(longest,
-                       std::min(common::kMaxIncrements, kLongestWallRatio * c.NINC) - c.NINC);
+    longest =
+        std::min(longest, std::min(common::kMaxIncrements, kLongestWallRatio * c.NINC) - c.NINC);
   }
   const common::Control& first = facts.front().control;
   const Hundredths k_target = static_cast<Hundredths>(std::lround(target * 100.0));
@@ -371,8 +372,8 @@ Embedment embedment(Runner& runner, const std::vector<engine::ProblemFacts>& fac
     LengthTried l;
     l.tip_increments = d;
     l.length = (first.NINC + d) * first.HINC;
-    l.meets = std::all_of(defined.begin(), defined.end(),
-                          [&](std::size_t i) { return solved_at(t, i); });
+    l.meets =
+        std::all_of(defined.begin(), defined.end(), [&](std::size_t i) { return solved_at(t, i); });
     l.note = t.note;
     tried.emplace(d, l);
     return l.meets;
@@ -455,8 +456,9 @@ Embedment embedment(Runner& runner, const std::vector<engine::ProblemFacts>& fac
     // The wall one increment shorter could not be analysed at all (data of the
     // input below its tip, say): the length found is the shortest the input
     // allows, not the one the target asks for.
-    out.note = "ONE INCREMENT SHORTER THE PROBLEM ENDS WITHOUT RESULTS: THE LENGTH FOUND IS THE "
-               "SHORTEST THE INPUT ALLOWS, NOT THE ONE THE TARGET REQUIRES";
+    out.note =
+        "ONE INCREMENT SHORTER THE PROBLEM ENDS WITHOUT RESULTS: THE LENGTH FOUND IS THE "
+        "SHORTEST THE INPUT ALLOWS, NOT THE ONE THE TARGET REQUIRES";
   }
 
   // The wall at that length with its soil as given.
@@ -545,8 +547,8 @@ DesignAnswers answer(const DesignRequest& request) {
   }
   for (const auto& [n, fy] : request.yield) {
     if (n < 1 || static_cast<std::size_t>(n) > sections) {
-      out.notes.push_back("NO CROSS SECTION " + std::to_string(n) +
-                          ": THE INPUT HAS " + std::to_string(sections));
+      out.notes.push_back("NO CROSS SECTION " + std::to_string(n) + ": THE INPUT HAS " +
+                          std::to_string(sections));
     }
   }
   for (const auto& [n, cap] : request.anchor_capacity) {

@@ -73,7 +73,7 @@ struct LengthTried {
   // one increment shorter, to 0.1 elsewhere (drawn, not answered).
   std::optional<double> F;
   bool above_largest = false;  // F is kLargestFactor and the factor lies above it
-  std::string note;          // why the run at this length ended without results, if so
+  std::string note;            // why the run at this length ended without results, if so
 };
 
 struct StageAtLength {
@@ -86,12 +86,12 @@ struct StageAtLength {
 struct Embedment {
   double target = kDefaultTarget;
   bool found = false;
-  int tip_increments = 0;  // of the shortest wall that meets the target
-  double length = 0.0;     // its length (internal length unit)
-  double excavation = 0.0;  // deepest excavation over the stages (internal length unit)
-  std::optional<double> F;          // the smallest factor at that length
-  std::optional<double> F_shorter;  // and one increment shorter
-  bool shortest_allowed = false;    // it is the shortest wall the excavation and sections allow
+  int tip_increments = 0;             // of the shortest wall that meets the target
+  double length = 0.0;                // its length (internal length unit)
+  double excavation = 0.0;            // deepest excavation over the stages (internal length unit)
+  std::optional<double> F;            // the smallest factor at that length
+  std::optional<double> F_shorter;    // and one increment shorter
+  bool shortest_allowed = false;      // it is the shortest wall the excavation and sections allow
   std::vector<StageAtLength> stages;  // moments and deflections at that length, strengths as given
   std::vector<LengthTried> tried;     // in order of length
   std::string note;
@@ -117,18 +117,18 @@ struct StageUtilisation {
 
 struct TieBackForce {
   int problem = 0;
-  int number = 0;  // tie back number, from 1
-  double depth = 0.0;       // XTB as given (feet or metres)
-  double prestress = 0.0;   // PTB, per tie back
-  double force = 0.0;       // tendon force per tie back at the stage (tension positive)
-  double change = 0.0;      // force - prestress
+  int number = 0;          // tie back number, from 1
+  double depth = 0.0;      // XTB as given (feet or metres)
+  double prestress = 0.0;  // PTB, per tie back
+  double force = 0.0;      // tendon force per tie back at the stage (tension positive)
+  double change = 0.0;     // force - prestress
   std::optional<double> capacity;
   std::optional<double> utilisation;
 };
 
 struct DesignAnswers {
-  engine::RunOutcome base;                 // the run of the problem as given
-  std::string report, plot, log;           // its texts, as DesignRequest::as_given asks
+  engine::RunOutcome base;                  // the run of the problem as given
+  std::string report, plot, log;            // its texts, as DesignRequest::as_given asks
   std::vector<engine::ProblemFacts> facts;  // of the run as given
   std::optional<FactorOfSafety> factor_of_safety;
   std::optional<Embedment> embedment;

@@ -33,8 +33,7 @@ void move_tip_of_grid(common::Control& control, const ProblemAdjustment& adjustm
   const long long moved = static_cast<long long>(control.NINC) + adjustment.tip_increments;
   if (moved < 1 || moved > common::kMaxIncrements) {
     throw common::InputError("ERROR -- THE MOVED TIP LEAVES " + std::to_string(moved) +
-                             " INCREMENTS, OUTSIDE 1 TO " +
-                             std::to_string(common::kMaxIncrements) +
+                             " INCREMENTS, OUTSIDE 1 TO " + std::to_string(common::kMaxIncrements) +
                              common::at_line(control.record_2_line));
   }
   control.NINC = static_cast<int>(moved);
@@ -75,7 +74,8 @@ bool adjust_soil(common::Soil& soil, const common::Stations& stations,
   }
   const double F = adjustment.strength_divisor;
   if (!(F > 0.0) || !std::isfinite(F)) {
-    throw common::InputError("ERROR -- THE STRENGTHS CANNOT BE DIVIDED BY A FACTOR THAT IS NOT A POSITIVE NUMBER");
+    throw common::InputError(
+        "ERROR -- THE STRENGTHS CANNOT BE DIVIDED BY A FACTOR THAT IS NOT A POSITIVE NUMBER");
   }
   if (F == 1.0) return false;
   for (common::SoilLayer& layer : soil.layers) {

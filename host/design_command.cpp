@@ -140,9 +140,8 @@ void write_embedment(std::ostream& out, const design::Embedment& e, int IUNIT) {
       if (s.solved) {
         out << "largest moment " << general(s.largest_moment) << " " << u.moment << " at "
             << fixed(shown_depth(IUNIT, s.moment_depth), 3) << " " << u.depth
-            << ", largest deflection " << general(s.largest_deflection) << " " << u.length
-            << " at " << fixed(shown_depth(IUNIT, s.deflection_depth), 3) << " " << u.depth
-            << "\n";
+            << ", largest deflection " << general(s.largest_deflection) << " " << u.length << " at "
+            << fixed(shown_depth(IUNIT, s.deflection_depth), 3) << " " << u.depth << "\n";
       } else {
         out << "no solution with the strengths as given\n";
       }
@@ -151,15 +150,14 @@ void write_embedment(std::ostream& out, const design::Embedment& e, int IUNIT) {
   if (!e.note.empty()) out << "  " << e.note << "\n";
   out << "  lengths tried (" << u.depth << ", F):";
   for (const design::LengthTried& l : e.tried) {
-    out << " " << fixed(shown_depth(IUNIT, l.length), 2) << " "
-        << (l.above_largest ? "> " : "") << (l.F ? fixed(*l.F, 2) : std::string("-"))
-        << (l.meets ? "" : "*") << ";";
+    out << " " << fixed(shown_depth(IUNIT, l.length), 2) << " " << (l.above_largest ? "> " : "")
+        << (l.F ? fixed(*l.F, 2) : std::string("-")) << (l.meets ? "" : "*") << ";";
   }
   out << " (* short of the target)\n";
   for (const design::LengthTried& l : e.tried) {
     if (!l.note.empty()) {
-      out << "  at " << fixed(shown_depth(IUNIT, l.length), 2) << " " << u.depth << ": "
-          << l.note << "\n";
+      out << "  at " << fixed(shown_depth(IUNIT, l.length), 2) << " " << u.depth << ": " << l.note
+          << "\n";
     }
   }
 }
@@ -180,8 +178,8 @@ void write_utilisation(std::ostream& out, const design::DesignAnswers& a, int IU
     const design::StationUtilisation& p = s.stations[static_cast<std::size_t>(*s.peak)];
     out << "peak at " << fixed(shown_depth(IUNIT, p.X), 3) << " " << u.depth << " (station "
         << p.station << ", cross section " << p.cross_section << "): M = " << general(p.M) << " "
-        << u.moment << ", S = " << general(p.S.value_or(0.0)) << ", M/S = "
-        << general(p.stress.value_or(0.0));
+        << u.moment << ", S = " << general(p.S.value_or(0.0))
+        << ", M/S = " << general(p.stress.value_or(0.0));
     if (p.utilisation) out << ", utilisation " << fixed(*p.utilisation, 3);
     out << "\n";
   }
@@ -191,8 +189,7 @@ void write_utilisation(std::ostream& out, const design::DesignAnswers& a, int IU
   for (const design::TieBackForce& t : a.tie_backs) {
     char row[200];
     std::snprintf(row, sizeof row, "  %7d  %8d  %9s  %9s  %9s  %9s  %11s\n", t.problem, t.number,
-                  general(t.prestress).c_str(), general(t.force).c_str(),
-                  general(t.change).c_str(),
+                  general(t.prestress).c_str(), general(t.force).c_str(), general(t.change).c_str(),
                   t.capacity ? general(*t.capacity).c_str() : "-",
                   t.utilisation ? fixed(*t.utilisation, 3).c_str() : "-");
     out << row;
@@ -246,8 +243,8 @@ int run_design(const std::vector<std::string>& args, std::ostream& out, std::ost
       while (i + 1 < args.size() && args[i + 1].find('=') != std::string::npos &&
              args[i + 1][0] != '-') {
         if (!numbered_value(args[++i], into)) {
-          err << "lumbor design: " << a << " wants N=VALUE with " << what << ", not "
-              << args[i] << "\n";
+          err << "lumbor design: " << a << " wants N=VALUE with " << what << ", not " << args[i]
+              << "\n";
           return kExitUsage;
         }
         any = true;
@@ -301,7 +298,7 @@ int run_design(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   const fs::path dir = input.parent_path();
   const std::string stem = input.stem().string();
-  RunFiles files{input, dir / (stem + ".out"), dir / (stem + ".plt"), dir / (stem + ".log"),
+  RunFiles files{input,        dir / (stem + ".out"), dir / (stem + ".plt"), dir / (stem + ".log"),
                  std::nullopt, std::nullopt};
   if (o.json) files.json = dir / (stem + ".json");
   if (o.html) files.html = dir / (stem + ".html");

@@ -100,8 +100,8 @@ json utilisation_json(const std::vector<design::StageUtilisation>& stages, int I
                           {"utilisation", maybe(s.utilisation)}});
     }
     json stage{{"problem", u.problem}, {"solved", u.solved}};
-    stage["peak_station"] = u.peak ? json(u.stations[static_cast<std::size_t>(*u.peak)].station)
-                                   : json(nullptr);
+    stage["peak_station"] =
+        u.peak ? json(u.stations[static_cast<std::size_t>(*u.peak)].station) : json(nullptr);
     stage["stations"] = rows;
     out.push_back(stage);
   }

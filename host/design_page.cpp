@@ -53,13 +53,15 @@ std::string chart(const std::string& title, const std::string& x_label, const st
                   const std::vector<Point>& points, bool joined, bool downward,
                   std::optional<double> x_mark = std::nullopt) {
   constexpr double W = 360, H = 260, L = 56, R = 12, T = 28, B = 40;
-  std::string svg = "<figure class=\"design-chart\"><svg xmlns=\"http://www.w3.org/2000/svg\" "
-                    "width=\"360\" height=\"260\" role=\"img\" aria-label=\"" + escaped(title) +
-                    "\">";
+  std::string svg =
+      "<figure class=\"design-chart\"><svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "width=\"360\" height=\"260\" role=\"img\" aria-label=\"" +
+      escaped(title) + "\">";
   svg += "<text x=\"" + number(W / 2) + "\" y=\"16\" text-anchor=\"middle\" font-size=\"13\">" +
          escaped(title) + "</text>";
   if (points.empty()) {
-    svg += "<text x=\"180\" y=\"130\" text-anchor=\"middle\" font-size=\"12\">nothing to draw</text>";
+    svg +=
+        "<text x=\"180\" y=\"130\" text-anchor=\"middle\" font-size=\"12\">nothing to draw</text>";
     return svg + "</svg></figure>";
   }
   double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
@@ -131,8 +133,8 @@ std::string design_panel(const design::DesignAnswers& a) {
     for (const design::StageFactor& s : a.factor_of_safety->stages) {
       if (s.state != design::FactorState::NotDefined) f.push_back({double(s.problem), s.F});
     }
-    html += chart("Factor of safety by strength reduction", "stage (problem)", "F", f, false,
-                  false);
+    html +=
+        chart("Factor of safety by strength reduction", "stage (problem)", "F", f, false, false);
   }
   for (const design::StageUtilisation& s : a.utilisation) {
     if (!s.solved) continue;
@@ -143,11 +145,12 @@ std::string design_panel(const design::DesignAnswers& a) {
       const auto v = by_utilisation ? st.utilisation : st.stress;
       if (v) p.push_back({by_utilisation ? *v : *v, shown_depth(IUNIT, st.X)});
     }
-    html += chart("Problem " + std::to_string(s.problem) +
-                      (by_utilisation ? ": moment utilisation M/(S fy)" : ": bending stress M/S"),
-                  by_utilisation ? "utilisation" : std::string("stress (") + stress_unit(IUNIT) + ")",
-                  "depth (" + u.depth + ")", p, true, true,
-                  by_utilisation ? std::optional<double>(1.0) : std::nullopt);
+    html +=
+        chart("Problem " + std::to_string(s.problem) +
+                  (by_utilisation ? ": moment utilisation M/(S fy)" : ": bending stress M/S"),
+              by_utilisation ? "utilisation" : std::string("stress (") + stress_unit(IUNIT) + ")",
+              "depth (" + u.depth + ")", p, true, true,
+              by_utilisation ? std::optional<double>(1.0) : std::nullopt);
   }
   if (a.embedment) {
     std::vector<Point> p;
@@ -159,7 +162,8 @@ std::string design_panel(const design::DesignAnswers& a) {
   }
   html += "</div>";
   if (a.factor_of_safety && a.factor_of_safety->governing) {
-    html += "<p>Governing stage: problem " + std::to_string(*a.factor_of_safety->governing) + ".</p>";
+    html +=
+        "<p>Governing stage: problem " + std::to_string(*a.factor_of_safety->governing) + ".</p>";
   }
   if (a.embedment && a.embedment->found) {
     const design::Embedment& e = *a.embedment;

@@ -16,8 +16,7 @@ namespace lumbor::python {
 namespace {
 
 std::string design_text(const std::string& input, bool fos, std::optional<double> target,
-                        const std::map<int, double>& yield,
-                        const std::map<int, double>& capacity) {
+                        const std::map<int, double>& yield, const std::map<int, double>& capacity) {
   design::DesignRequest request;
   request.input = input;
   request.factor_of_safety = fos;

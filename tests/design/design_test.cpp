@@ -227,7 +227,8 @@ TEST(Utilisation, BendingStressAndUtilisationByHandAtThePeak) {
   const double S = 184.2 / 6.0;
   ASSERT_TRUE(p.S && p.stress && p.utilisation);
   EXPECT_NEAR(*p.S, S, 1e-12);
-  const common::StationResult& station = a.base.record.problems[0].stations[static_cast<std::size_t>(p.station)];
+  const common::StationResult& station =
+      a.base.record.problems[0].stations[static_cast<std::size_t>(p.station)];
   EXPECT_DOUBLE_EQ(p.M, station.M);
   EXPECT_NEAR(*p.utilisation, std::abs(station.M) / (S * 50000.0), 1e-12);
   // The peak is the largest moment of the wall.

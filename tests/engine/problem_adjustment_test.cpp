@@ -27,9 +27,10 @@ TEST(ProblemAdjustment, StrengthsDividedAndTheRestKept) {
   common::Soil soil;
   // Sand (phi 32), soft clay (c 5 rising to 7), rock (qu 2000), each with its
   // other values set to tell that they are kept.
-  soil.layers = {layer(4, 216.0, {0.0694, 0, 32.0, 0, 90.0, 0.4}, {0.0694, 0, 36.0, 0, 90.0, 0}),
-                 layer(1, 600.0, {0.0637, 5.0, 0, 0.01, 0, 0}, {0.0637, 7.0, 0, 0.01, 0, 0}),
-                 layer(6, 900.0, {0.08, 2000.0, 0, 0.0005, 1e5, 50}, {0.08, 2000.0, 0, 0.0005, 1e5, 50})};
+  soil.layers = {
+      layer(4, 216.0, {0.0694, 0, 32.0, 0, 90.0, 0.4}, {0.0694, 0, 36.0, 0, 90.0, 0}),
+      layer(1, 600.0, {0.0637, 5.0, 0, 0.01, 0, 0}, {0.0637, 7.0, 0, 0.01, 0, 0}),
+      layer(6, 900.0, {0.08, 2000.0, 0, 0.0005, 1e5, 50}, {0.08, 2000.0, 0, 0.0005, 1e5, 50})};
   common::Stations st;
   st.N = 80;
   st.h = 6.0;
@@ -103,7 +104,8 @@ TEST(ProblemAdjustment, TipMovedTooFarIsRefused) {
     int NINC, move;
     const char* message;
   } cases[] = {
-      {"no increment left", 10, -10, "ERROR -- THE MOVED TIP LEAVES 0 INCREMENTS, OUTSIDE 1 TO 5000"},
+      {"no increment left", 10, -10,
+       "ERROR -- THE MOVED TIP LEAVES 0 INCREMENTS, OUTSIDE 1 TO 5000"},
       {"beyond the most increments", 4990, 11,
        "ERROR -- THE MOVED TIP LEAVES 5001 INCREMENTS, OUTSIDE 1 TO 5000"},
   };

@@ -63,14 +63,20 @@ TEST_F(DesignCommandTest, WrongArgumentsAreRefusedWithAPlainMessage) {
   } cases[] = {
       {{}, kExitUsage, "lumbor design: no input data file given"},
       {{"--bogus"}, kExitUsage, "lumbor design: unknown option --bogus"},
-      {{"WALL", "--yield"}, kExitUsage, "lumbor design: --yield wants N=VALUE with a cross-section number"},
+      {{"WALL", "--yield"},
+       kExitUsage,
+       "lumbor design: --yield wants N=VALUE with a cross-section number"},
       {{"WALL", "--yield", "1=-5"}, kExitUsage, "not 1=-5"},
       {{"WALL", "--yield", "0=50000"}, kExitUsage, "not 0=50000"},
-      {{"WALL", "--anchor-capacity", "1=x"}, kExitUsage, "lumbor design: --anchor-capacity wants N=VALUE with a tie-back number"},
+      {{"WALL", "--anchor-capacity", "1=x"},
+       kExitUsage,
+       "lumbor design: --anchor-capacity wants N=VALUE with a tie-back number"},
       {{"WALL", "--embedment", "0"}, kExitUsage, "the embedment target 0 is not a factor"},
       {{"WALL", "--embedment", "1e9"}, kExitUsage, "the embedment target 1e9 is not a factor"},
       {{"WALL", "OTHER"}, kExitUsage, "only one input data file"},
-      {{"nowhere.dat"}, kExitFileError, "lumbor design: cannot read the input data file nowhere.dat"},
+      {{"nowhere.dat"},
+       kExitFileError,
+       "lumbor design: cannot read the input data file nowhere.dat"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
@@ -83,14 +89,14 @@ TEST_F(DesignCommandTest, WrongArgumentsAreRefusedWithAPlainMessage) {
 }
 
 TEST_F(DesignCommandTest, AnswersOnTheConsoleInTheDocumentAndOnThePage) {
-  ASSERT_EQ(run({wall(), "--fos", "--embedment", "1.3", "--yield", "1=39000",
-                 "--anchor-capacity", "1=60000", "--json", "--html"}),
+  ASSERT_EQ(run({wall(), "--fos", "--embedment", "1.3", "--yield", "1=39000", "--anchor-capacity",
+                 "1=60000", "--json", "--html"}),
             kExitFinished)
       << err_.str();
   const std::string console = out_.str();
-  for (const char* said : {"Factor of safety by strength reduction", "governing: problem 1",
-                           "Required embedment for F >= 1.30", "Bending (M/S",
-                           "Tie backs (force per tie back"}) {
+  for (const char* said :
+       {"Factor of safety by strength reduction", "governing: problem 1",
+        "Required embedment for F >= 1.30", "Bending (M/S", "Tie backs (force per tie back"}) {
     EXPECT_NE(console.find(said), std::string::npos) << said << "\n" << console;
   }
   for (const char* ext : {".out", ".plt", ".log", ".json", ".html"}) {
