@@ -47,4 +47,38 @@ void move_tip_of_wall(common::Wall& wall, const common::Control& control,
 bool adjust_soil(common::Soil& soil, const common::Stations& stations,
                  const ProblemAdjustment& adjustment);
 
+// Whether the station tables are cut at the tip: only when the tip is moved up.
+inline bool cuts_station_tables(const ProblemAdjustment* adjustment) {
+  return adjustment != nullptr && adjustment->tip_increments < 0;
+}
+
+// A row of the loads or restraint table as read, with the input line it came from.
+template <typename Row>
+struct ReadRow {
+  Row row;
+  int line = 0;
+};
+
+// The loads table of a wall whose tip was moved up to station `tip`, as an
+// engineer shortening the wall would rewrite it: a segment lying below the tip
+// (starting at or below it and reaching beyond) is dropped, a segment crossing
+// the tip ends there with its values taken at the tip, and a chain whose rest
+// lies below ends at its last station within the wall. Rows with a continuation
+// code other than 1 or 2 are left as read, for their message.
+std::vector<ReadRow<common::LoadRow>> cut_load_rows(
+    const std::vector<ReadRow<common::LoadRow>>& rows, int tip);
+
+// The restraint table cut as the loads table; a restraint acting below the
+// tip is refused: the shorter wall would lose a support it was given.
+std::vector<ReadRow<common::RestraintRow>> cut_restraint_rows(
+    const std::vector<ReadRow<common::RestraintRow>>& rows, int tip);
+
+// The specified pressure of a wall whose tip was moved up to depth `length`:
+// records below it dropped, and one at the tip with the values interpolated
+// there when the profile went on below it.
+void cut_pressure_profile(common::PressureProfile& profile, double length);
+
+// A tie back below the tip is refused, naming it: the shorter wall cannot carry it.
+void check_tie_back_above_tip(int k, const common::TieBack& tie_back, int tip, int line);
+
 }  // namespace lumbor::engine

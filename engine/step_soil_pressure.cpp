@@ -99,6 +99,9 @@ void soil_and_pressure_step(Problem& problem) {
   if (option == pressure::EarthPressureOption::Specified) {
     input::read_specified_pressure(problem.reader, problem.report, problem.units, control.HINC,
                                    profile);
+    if (cuts_station_tables(problem.adjustment)) {
+      cut_pressure_profile(profile, problem.data.stations.length);
+    }
   }
   // The soil data serve the generated earth pressure and the generated p-y curves.
   if (pressure::generated(option) ||

@@ -198,19 +198,48 @@ TEST(Embedment, CantileverInSandAgreesWithLimitEquilibriumWithinAFactor) {
   RecordProperty("blum_ft", std::to_string(blum));
 }
 
-TEST(Embedment, AWallTheInputDoesNotLetBeCutIsNotTheRequiredOne) {
-  // Station loads given down to the tip: one increment shorter they lie below
-  // the wall and the input is refused.
+// Examples whose station loads or specified pressure reach down to the tip:
+// a shorter wall has them cut at its tip, so the search finds the length the
+// target asks for.
+TEST(Embedment, ExamplesWithDataDownToTheTipFindTheLengthTheTargetRequires) {
+  for (const char* name : {"cantilever-sheet-pile-sand.dat", "soldier-pile-in-rock.dat",
+                           "tied-soldier-pile-soft-clay.dat"}) {
+    const std::string input = example(name);
+    DesignRequest r;
+    r.input = input;
+    r.embedment_target = 1.5;
+    const DesignAnswers a = answer(r);
+    ASSERT_TRUE(a.embedment && a.embedment->found) << name;
+    const Embedment& e = *a.embedment;
+    EXPECT_FALSE(e.shortest_allowed) << name;
+    EXPECT_TRUE(e.note.empty()) << name << ": " << e.note;
+    EXPECT_TRUE(solved_with(input, 1.5, e.tip_increments)) << name;
+    EXPECT_FALSE(solved_with(input, 1.5, e.tip_increments - 1)) << name;
+    ASSERT_TRUE(e.F && e.F_shorter) << name;
+    EXPECT_GE(*e.F, 1.5) << name;
+    EXPECT_LT(*e.F_shorter, 1.5) << name;
+    for (const LengthTried& l : e.tried) EXPECT_TRUE(l.note.empty()) << name << ": " << l.note;
+  }
+}
+
+TEST(Embedment, AWallThatWouldLoseARestraintIsNotCut) {
+  // A spring at the tip of the sand cantilever: one increment shorter it would
+  // be lost, so the length found is the given one, and the answer says why.
+  std::string input = cantilever(60, 15.0);
+  const std::string tables = "'PZ27'\n0 0\n0\n0\n";
+  ASSERT_NE(input.find(tables), std::string::npos);
+  input.replace(input.find(tables), tables.size(), "'PZ27'\n0 0\n0\n1\n60 60 1 1000.0 0\n");
   DesignRequest r;
-  const std::string input = example("cantilever-sheet-pile-sand.dat");
   r.input = input;
   r.embedment_target = 1.0;
   const DesignAnswers a = answer(r);
-  ASSERT_TRUE(a.embedment && a.embedment->found);
+  ASSERT_TRUE(a.embedment && a.embedment->found) << (a.embedment ? a.embedment->note : "");
   EXPECT_EQ(a.embedment->tip_increments, 0);
   EXPECT_NE(a.embedment->note.find("NOT THE ONE THE TARGET REQUIRES"), std::string::npos);
   ASSERT_FALSE(a.embedment->tried.empty());
-  EXPECT_FALSE(a.embedment->tried.front().note.empty());  // the input error, named
+  EXPECT_NE(a.embedment->tried.front().note.find("RESTRAINT ROW 1 ACTS BELOW THE MOVED TIP"),
+            std::string::npos)
+      << a.embedment->tried.front().note;
 }
 
 TEST(Utilisation, BendingStressAndUtilisationByHandAtThePeak) {

@@ -6,7 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/errors.h"
 #include "engine/memory_run.h"
@@ -154,6 +158,133 @@ TEST(ProblemAdjustment, RunOfTheMovedTipHasTheMovedGrid) {
   ASSERT_EQ(facts.size(), 1u);
   EXPECT_EQ(facts[0].control.NINC, 70);
   EXPECT_DOUBLE_EQ(facts[0].wall.sections[0].XBOT, 35.0);
+}
+
+// The loads table of a wall shortened to station 40, against the table an
+// engineer would write by hand for the shorter wall.
+TEST(ProblemAdjustment, LoadRowsCutAtAMovedUpTip) {
+  using Row = common::LoadRow;  // KONT, IFROM, ITO, Q, T, P
+  const struct {
+    const char* name;
+    std::vector<Row> given, cut;
+  } cases[] = {
+      {"rows within the wall are kept",
+       {{1, 0, 40, 5, 0, 0}, {1, 10, 10, 7, 0, 0}},
+       {{1, 0, 40, 5, 0, 0}, {1, 10, 10, 7, 0, 0}}},
+      {"a row crossing the tip ends there; one below it goes",
+       {{1, 20, 60, 5, 0, 1}, {1, 50, 50, 9, 0, 0}, {1, 40, 48, 3, 0, 0}},
+       {{1, 20, 40, 5, 0, 1}}},
+      // 0 at station 0 to 300 at station 30, held to station 60: at 40 the
+      // chain still carries 300.
+      {"a chain crossing the tip ends there with its value at the tip",
+       {{2, 0, 0, 0, 0, 0}, {2, 0, 30, 300, 0, 0}, {1, 0, 60, 300, 0, 0}},
+       {{2, 0, 0, 0, 0, 0}, {2, 0, 30, 300, 0, 0}, {1, 0, 40, 300, 0, 0}}},
+      // 100 at station 20 falling to 0 at station 60: 50 at station 40.
+      {"a sloping segment is interpolated at the tip",
+       {{2, 20, 20, 100, 10, -4}, {1, 0, 60, 0, 0, 4}},
+       {{2, 20, 20, 100, 10, -4}, {1, 0, 40, 50, 5, 0}}},
+      {"a chain whose next segment starts at the tip ends where it reached",
+       {{2, 0, 0, 1, 0, 0},
+        {2, 0, 40, 2, 0, 0},
+        {2, 0, 50, 3, 0, 0},
+        {1, 0, 60, 4, 0, 0},
+        {1, 5, 5, 6, 0, 0}},
+       {{2, 0, 0, 1, 0, 0}, {1, 0, 40, 2, 0, 0}, {1, 5, 5, 6, 0, 0}}},
+      {"a chain begun at or below the tip goes whole",
+       {{2, 40, 40, 1, 0, 0}, {2, 0, 50, 2, 0, 0}, {1, 0, 60, 3, 0, 0}, {1, 5, 5, 6, 0, 0}},
+       {{1, 5, 5, 6, 0, 0}}},
+      {"the rest of a chain cut at the tip goes",
+       {{2, 30, 30, 1, 0, 0},
+        {2, 0, 50, 1, 0, 0},
+        {2, 0, 55, 1, 0, 0},
+        {1, 0, 60, 1, 0, 0},
+        {1, 2, 3, 6, 0, 0}},
+       {{2, 30, 30, 1, 0, 0}, {1, 0, 40, 1, 0, 0}, {1, 2, 3, 6, 0, 0}}},
+      {"a row with a wrong continuation code is left for its message",
+       {{3, 50, 60, 1, 0, 0}, {1, 0, 0, 1, 0, 0}},
+       {{3, 50, 60, 1, 0, 0}, {1, 0, 0, 1, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    std::vector<ReadRow<Row>> given;
+    for (const Row& r : c.given) given.push_back({r, static_cast<int>(given.size()) + 10});
+    std::vector<Row> got;
+    for (const ReadRow<Row>& r : cut_load_rows(given, 40)) got.push_back(r.row);
+    EXPECT_EQ(got, c.cut) << c.name;
+  }
+}
+
+TEST(ProblemAdjustment, RestraintsBelowAMovedUpTipAreRefused) {
+  using Row = common::RestraintRow;  // IFROM, ITO, KONT, S, R
+  // A restraint crossing the tip is cut like a load.
+  const std::vector<ReadRow<Row>> crossing = {{{30, 50, 1, 100, 0}, 20}};
+  const auto cut = cut_restraint_rows(crossing, 40);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].row, (Row{30, 40, 1, 100, 0}));
+  // One below it would be lost with the length cut off.
+  const std::vector<ReadRow<Row>> below = {{{10, 10, 1, 100, 0}, 20}, {{45, 45, 1, 100, 0}, 21}};
+  try {
+    cut_restraint_rows(below, 40);
+    ADD_FAILURE() << "a restraint below the tip was kept";
+  } catch (const common::InputError& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "ERROR -- RESTRAINT ROW 2 ACTS BELOW THE MOVED TIP AT STATION 40: THE SHORTER WALL "
+              "WOULD LOSE IT AT LINE 21");
+  }
+}
+
+TEST(ProblemAdjustment, SpecifiedPressureCutAtAMovedUpTip) {
+  common::PressureProfile profile;
+  const auto record = [](double depth, double pressure) {
+    common::PressureRecord r;
+    r.depth = depth;
+    r.net_without_surcharge = pressure;
+    r.net = pressure * 0.2;
+    return r;
+  };
+  profile.records = {record(0.0, 0.0), record(7.0, 100.0), record(12.0, 50.0)};
+  common::PressureProfile same = profile;
+  cut_pressure_profile(same, 12.0);
+  EXPECT_EQ(same, profile);
+  // At 11 m the pressure has fallen from 100 at 7 m by 4/5 of 50.
+  cut_pressure_profile(profile, 11.0);
+  ASSERT_EQ(profile.records.size(), 3u);
+  EXPECT_DOUBLE_EQ(profile.records[2].depth, 11.0);
+  EXPECT_DOUBLE_EQ(profile.records[2].net_without_surcharge, 60.0);
+  EXPECT_DOUBLE_EQ(profile.records[2].net, 12.0);
+  // A record at the tip ends the profile there.
+  cut_pressure_profile(profile, 7.0);
+  ASSERT_EQ(profile.records.size(), 2u);
+  EXPECT_DOUBLE_EQ(profile.records[1].net_without_surcharge, 100.0);
+}
+
+std::string example_text(const std::string& name) {
+  std::ifstream in(std::filesystem::path(LUMBOR_SOURCE_DIR) / "examples" / name, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+TEST(ProblemAdjustment, TieBackBelowAMovedUpTipIsRefused) {
+  // The tied wall of the examples with its tie back moved to 11.9 m: a wall
+  // of 11.8 m cannot carry it.
+  std::string input = example_text("tied-soldier-pile-soft-clay.dat");
+  const std::string tie_back = "1.5 0.0005 2.0E8";
+  ASSERT_NE(input.find(tie_back), std::string::npos);
+  input.replace(input.find(tie_back), 3, "11.9");
+  MemoryRunRequest r;
+  r.input = input;
+  const ProblemAdjustment unchanged;
+  r.adjustment = &unchanged;
+  EXPECT_EQ(run_in_memory(r).outcome.end, RunEnd::Finished);
+  ProblemAdjustment shorter;
+  shorter.tip_increments = -1;
+  r.adjustment = &shorter;
+  const MemoryRunResult out = run_in_memory(r);
+  EXPECT_EQ(out.outcome.end, RunEnd::InputError);
+  EXPECT_NE(
+      out.outcome.text.find("TIE BACK 1 AT STATION 60 LIES BELOW THE MOVED TIP AT STATION 59"),
+      std::string::npos)
+      << out.outcome.text;
 }
 
 }  // namespace
