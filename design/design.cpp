@@ -1,10 +1,12 @@
 #include "design/design.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <limits>
+#include <thread>
 #include <utility>
 
 #include "common/limits.h"
@@ -68,7 +70,7 @@ class Runner {
   // and the embedment search share what either has run.
   std::map<Hundredths, Trial>& trials_at(int tip) { return trials_[tip]; }
 
-  int runs() const { return runs_; }
+  int runs() const { return runs_.load(); }
 
   static std::string ended_how(const engine::RunOutcome& outcome) {
     switch (outcome.end) {
@@ -87,7 +89,8 @@ class Runner {
 
  private:
   std::string_view input_;
-  int runs_ = 0;
+  // Counted from the threads that search lengths side by side.
+  std::atomic<int> runs_ = 0;
   std::map<int, std::map<Hundredths, Trial>> trials_;
 };
 
@@ -115,12 +118,20 @@ std::vector<std::size_t> reducible(const std::vector<engine::ProblemFacts>& fact
   return out;
 }
 
+// A factor known to hold and one known not to, either perhaps unknown.
+struct Bracket {
+  std::optional<Hundredths> holds, fails;
+};
+
 // The searches of factors over one wall length: runs at factors kept by the
 // factor, each telling every problem's outcome at once.
 class FactorSearch {
  public:
   FactorSearch(Runner& runner, int tip)
       : runner_(runner), tip_(tip), trials_(runner.trials_at(tip)) {}
+  // On the trials of its length taken beforehand, for a search in a thread of its own.
+  FactorSearch(Runner& runner, int tip, std::map<Hundredths, Trial>& trials)
+      : runner_(runner), tip_(tip), trials_(trials) {}
 
   const Trial& at(Hundredths k) {
     auto found = trials_.find(k);
@@ -133,19 +144,38 @@ class FactorSearch {
   }
   void know(Hundredths k, Trial t) { trials_.emplace(k, std::move(t)); }
 
+  // What the runs made so far tell of `holds`, without running more: the
+  // largest factor at which it held below the smallest at which it failed.
+  void bounds(const std::function<bool(const Trial&)>& holds, Bracket& out) const {
+    for (const auto& [k, t] : trials_) {
+      if (!holds(t) && (!out.fails || k < *out.fails)) out.fails = k;
+    }
+    for (const auto& [k, t] : trials_) {
+      if (holds(t) && (!out.fails || k < *out.fails) && (!out.holds || k > *out.holds)) {
+        out.holds = k;
+      }
+    }
+  }
+
   // The largest factor for which `holds` (a predicate on a trial) is true,
   // bracketed from what is known and bisected to `step` hundredths. Assumes
   // that it holds below some factor and not above it.
-  StageFactor largest(const std::function<bool(const Trial&)>& holds, Hundredths step = 1) {
+  // `known` may add a factor known to hold and one known not to (taken from
+  // other wall lengths), which start the bracket as trials would; the
+  // smallest factor known not to hold is handed back in `fails`.
+  StageFactor largest(const std::function<bool(const Trial&)>& holds, Hundredths step = 1,
+                      Bracket known = {}, std::optional<Hundredths>* fails = nullptr) {
     StageFactor out;
     for (;;) {
-      std::optional<Hundredths> hi, lo;
+      std::optional<Hundredths> hi = known.fails, lo;
       for (const auto& [k, t] : trials_) {
         if (!holds(t) && (!hi || k < *hi)) hi = k;
       }
+      if (known.holds && (!hi || *known.holds < *hi)) lo = known.holds;
       for (const auto& [k, t] : trials_) {
         if (holds(t) && (!hi || k < *hi) && (!lo || k > *lo)) lo = k;
       }
+      if (fails != nullptr) *fails = hi;
       if (!hi) {
         // Holds at every factor tried: go up.
         const Hundredths from = lo ? *lo : kUnity;
@@ -429,17 +459,68 @@ Embedment embedment(Runner& runner, const std::vector<engine::ProblemFacts>& fac
   // The smallest factor over the stages at each length tried, for the chart
   // of the search to a tenth; at the length found and one increment
   // shorter to a hundredth. What the target told of each starts its bracket.
-  for (auto& [d, l] : tried) {
-    const bool answer = hi && (d == *hi || (lo && d == *lo));
-    const StageFactor f = FactorSearch(runner, d).largest(
-        [&](const Trial& t) {
-          return std::all_of(defined.begin(), defined.end(),
-                             [&](std::size_t i) { return solved_at(t, i); });
-        },
-        answer ? 1 : kChartStep);
+  // The answers are searched on their own runs alone; the lengths only drawn
+  // start from what the runs of the wall as given tell as well: a wall that
+  // holds at a factor holds at it when longer.
+  const auto all_solved = [&](const Trial& t) {
+    return std::all_of(defined.begin(), defined.end(),
+                       [&](std::size_t i) { return solved_at(t, i); });
+  };
+  std::map<int, Bracket> found;  // by tip: the largest factor held, the smallest failed
+  if (!runner.trials_at(0).empty()) {
+    // The runs of the wall as given (those of the factor of safety, say).
+    Bracket given;
+    FactorSearch(runner, 0).bounds(all_solved, given);
+    found[0] = given;
+  }
+  const auto is_answer = [&](int d) { return hi && (d == *hi || (lo && d == *lo)); };
+  // The bracket a length drawn only starts from, out of the lengths searched before.
+  const auto known_at = [&](int d) {
+    Bracket known;
+    for (const auto& [e, b] : found) {
+      if (e <= d && b.holds && (!known.holds || *b.holds > *known.holds)) known.holds = b.holds;
+      if (e >= d && b.fails && (!known.fails || *b.fails < *known.fails)) known.fails = b.fails;
+    }
+    if (known.holds && known.fails && *known.holds >= *known.fails) known = {};
+    return known;
+  };
+  const auto search = [&](FactorSearch&& lengths, LengthTried& l, bool answer, Bracket known) {
+    std::optional<Hundredths> fails;
+    const StageFactor f = lengths.largest(all_solved, answer ? 1 : kChartStep, known, &fails);
     if (f.state == FactorState::Found || f.state == FactorState::AboveLargest) l.F = f.F;
     l.above_largest = f.state == FactorState::AboveLargest;
+    Bracket b;
+    if (l.F) b.holds = static_cast<Hundredths>(std::lround(*l.F * 100.0));
+    b.fails = fails;
+    return b;
+  };
+  // Every length is searched side by side with the others, each in a thread
+  // of its own with its trials taken beforehand (the runs share nothing else).
+  struct Drawn {
+    int d;
+    LengthTried* l;
+    std::map<Hundredths, Trial>* trials;
+    bool answer;
+    Bracket known;
+  };
+  std::vector<Drawn> drawn;
+  for (auto& [d, l] : tried) {
+    const bool answer = is_answer(d);
+    drawn.push_back({d, &l, &runner.trials_at(d), answer, answer ? Bracket{} : known_at(d)});
   }
+  const std::size_t threads =
+      std::min<std::size_t>(drawn.size(), std::max(1u, std::thread::hardware_concurrency()));
+  std::atomic<std::size_t> next = 0;
+  const auto work = [&] {
+    for (std::size_t i = next++; i < drawn.size(); i = next++) {
+      search(FactorSearch(runner, drawn[i].d, *drawn[i].trials), *drawn[i].l, drawn[i].answer,
+             drawn[i].known);
+    }
+  };
+  std::vector<std::thread> pool;
+  for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work);
+  work();
+  for (std::thread& t : pool) t.join();
   for (const auto& [d, l] : tried) out.tried.push_back(l);
   if (!hi) {
     out.note = "NO WALL UP TO " + std::to_string(kLongestWallRatio) +
