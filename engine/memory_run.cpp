@@ -51,6 +51,7 @@ MemoryRunResult perform(const MemoryRunRequest& request) {
                        working_files},
             console, request.instant);
     run.trace_input_into(request.trace);
+    run.adjust(request.adjustment, request.facts);
     result.outcome = execute_guarded(run, console);
     result.report = report.take();
     result.plot = plot.take();

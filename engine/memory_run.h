@@ -4,10 +4,12 @@
 // state is shared between calls, so calls may run in parallel threads.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/read_trace.h"
 #include "engine/analysis_instant.h"
 #include "engine/guarded_run.h"
+#include "engine/problem_adjustment.h"
 
 namespace lumbor::engine {
 
@@ -21,6 +23,10 @@ struct MemoryRunRequest {
   AnalysisInstant instant = AnalysisInstant::local_clock();
   // When set, receives every read operation of the input text (fields and lines).
   common::ReadTrace* trace = nullptr;
+  // A change made to every problem's parsed records (engine/problem_adjustment.h),
+  // and where each problem's control records and wall are handed back.
+  const ProblemAdjustment* adjustment = nullptr;
+  std::vector<ProblemFacts>* facts = nullptr;
 };
 
 struct MemoryRunResult {

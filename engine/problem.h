@@ -13,6 +13,7 @@
 #include "common/units.h"
 #include "common/working_file.h"
 #include "engine/geometry_checks.h"
+#include "engine/problem_adjustment.h"
 #include "engine/report_framing.h"
 #include "engine/results_record.h"
 #include "engine/run_control.h"
@@ -40,6 +41,9 @@ struct Problem {
   // The warnings on the geometry, taken once the tables are read and printed
   // after their echo.
   std::vector<GeometryWarning> geometry_warnings{};
+  // The change a design search makes to the problem's parsed records, if any.
+  const ProblemAdjustment* adjustment = nullptr;
+  bool strengths_reduced = false;  // set when the adjustment reduced soil layers
 };
 
 }  // namespace lumbor::engine

@@ -197,6 +197,8 @@ void Run::problem_pass() {
 
   input::echo_control_record_1(report_, control);
   input::read_control_record_2(reader, report_, control, problem.units);
+  if (adjustment_ != nullptr) move_tip_of_grid(control, *adjustment_);
+  problem.adjustment = adjustment_;
   count_run_work(control);
   common::Stations& stations = data_.stations;
   stations.N = control.NINC;
@@ -220,12 +222,14 @@ void Run::problem_pass() {
     report_.line(std::string(20, ' '));
   } else {
     wall_model_step(problem);
+    if (adjustment_ != nullptr) move_tip_of_wall(data_.wall, control, *adjustment_);
     station_data_step(problem);
     soil_and_pressure_step(problem);
     check_below_wall_step(problem);
   }
   py_curves_step(problem);
   solve_step(problem);
+  if (facts_ != nullptr) facts_->push_back({control, data_.wall, problem.strengths_reduced});
   reader.read(KEND_);
 }
 

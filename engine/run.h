@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "common/data.h"
 #include "common/free_reader.h"
@@ -17,6 +18,7 @@
 #include "common/station_array.h"
 #include "common/working_file.h"
 #include "engine/analysis_instant.h"
+#include "engine/problem_adjustment.h"
 #include "engine/results_record.h"
 #include "engine/run_control.h"
 #include "solver/difference_solver.h"
@@ -81,6 +83,12 @@ class Run {
   // Every read operation of the input data file goes to `trace` as well (none
   // when null); set before execute().
   void trace_input_into(common::ReadTrace* trace) { input_trace_ = trace; }
+  // Runs every problem with `adjustment` made to its parsed records; when
+  // `facts` is given, each problem's control records and wall are added to it.
+  void adjust(const ProblemAdjustment* adjustment, std::vector<ProblemFacts>* facts) {
+    adjustment_ = adjustment;
+    facts_ = facts;
+  }
 
  protected:
   // One problem, from its title to its end-of-problem code.
@@ -142,6 +150,8 @@ class Run {
   std::string end_text_;
   std::chrono::nanoseconds solve_time_{0};
   RunRecord record_;
+  const ProblemAdjustment* adjustment_ = nullptr;
+  std::vector<ProblemFacts>* facts_ = nullptr;
 };
 
 }  // namespace lumbor::engine

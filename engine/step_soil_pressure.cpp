@@ -7,6 +7,7 @@
 #include "common/report_writer.h"
 #include "common/working_file.h"
 #include "engine/geometry_checks.h"
+#include "engine/problem_adjustment.h"
 #include "engine/steps.h"
 #include "engine/working_files.h"
 #include "input/py_curves.h"
@@ -99,12 +100,18 @@ void soil_and_pressure_step(Problem& problem) {
   if (option == pressure::EarthPressureOption::Specified) {
     input::read_specified_pressure(problem.reader, problem.report, problem.units, control.HINC,
                                    profile);
+    if (cuts_station_tables(problem.adjustment)) {
+      cut_pressure_profile(profile, problem.data.stations.length);
+    }
   }
   // The soil data serve the generated earth pressure and the generated p-y curves.
   if (pressure::generated(option) ||
       input::py_curve_option(control.KPYOP) == input::PyCurveOption::Generated) {
     input::read_soil_data(problem.reader, problem.units, soil);
     refuse_unheld_wall(problem.data, problem.units);
+    if (problem.adjustment != nullptr) {
+      problem.strengths_reduced = adjust_soil(soil, problem.data.stations, *problem.adjustment);
+    }
   }
   if (pressure::generated(option)) generated_pressure(problem, option);
   if (option == pressure::EarthPressureOption::Specified) {

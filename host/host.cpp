@@ -24,6 +24,7 @@
 #include "host/check_command.h"
 #include "host/new_command.h"
 #include "host/results_display.h"
+#include "host/design_command.h"
 #include "host/results_json.h"
 #include "host/results_page.h"
 #include "host/run_names.h"
@@ -56,6 +57,9 @@ void usage(std::ostream& out) {
          "                                    write a starter input that runs as written\n"
          "       lumbor studio [-o FILE]      write lumbor studio, a page that edits and\n"
          "                                    analyses a wall in the browser\n"
+         "       lumbor design INPUT [--fos] [--embedment [TARGET]] ...\n"
+         "                                    factor of safety, required embedment and\n"
+         "                                    utilisation (see lumbor design --help)\n"
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
          "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
@@ -406,6 +410,7 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
   if (args.front() == "check") return run_check({args.begin() + 1, args.end()}, out, err);
   if (args.front() == "new") return run_new({args.begin() + 1, args.end()}, out, err);
   if (args.front() == "studio") return run_studio({args.begin() + 1, args.end()}, out, err);
+  if (args.front() == "design") return run_design({args.begin() + 1, args.end()}, out, err);
   std::string input;
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -457,6 +457,9 @@ py::list summary_rows(const py::bytes& record, const py::object& file) {
 }
 
 }  // namespace
+
+void add_design(py::module_& m);  // python/design_binding.cpp
+
 }  // namespace lumbor::python
 
 PYBIND11_MODULE(_engine, m) {
@@ -489,4 +492,5 @@ PYBIND11_MODULE(_engine, m) {
   m.def("summary_rows", &summary_rows, py::arg("record"), py::arg("file"),
         "The rows of `lumbor batch --summary`, one per problem.");
   py::register_exception<RecordBytesError>(m, "RecordBytesError", PyExc_ValueError);
+  add_design(m);
 }

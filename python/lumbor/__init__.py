@@ -7,6 +7,7 @@
 
     results = lumbor.batch(texts, workers=8)                # threads of this process
     results = lumbor.batch(texts, client=dask_client)       # a Dask cluster, in chunks
+    answers = lumbor.design(text, yield_stress={1: 39000})  # factor of safety, embedment
 
 A run reads no file and writes none; the engine runs with the interpreter's
 lock released, so threads run side by side. Errors in an input come back as a
@@ -23,5 +24,6 @@ __path__ = _extend_path(__path__, __name__)
 from lumbor._result import EngineError, Problem, Result  # noqa: E402
 from lumbor._run import run, run_file  # noqa: E402
 from lumbor._batch import batch  # noqa: E402
+from lumbor._design import design  # noqa: E402
 
-__all__ = ["run", "run_file", "batch", "Result", "Problem", "EngineError"]
+__all__ = ["run", "run_file", "batch", "design", "Result", "Problem", "EngineError"]

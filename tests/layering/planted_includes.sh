@@ -8,7 +8,7 @@ set -eu
 root="$(cd "$1" && pwd)"
 work="$(mktemp -d "${TMPDIR:-/tmp}/lumbor-layering-XXXXXX")"
 trap 'rm -rf "$work"' EXIT INT TERM
-(cd "$root" && tar cf - common input wall pressure soil solver engine host python include bench fuzz tests tools) |
+(cd "$root" && tar cf - common input wall pressure soil solver engine design host python include bench fuzz tests tools) |
   (cd "$work" && tar xf -)
 
 failures=0
@@ -51,6 +51,11 @@ expect soil/planted.cpp '#include "host/host.h"' refused
 expect common/planted.h '#include "solver/station_data.h"' refused
 # The engine never reaches up to the host.
 expect engine/planted.cpp '#include "host/host.h"' refused
+# The design answers sit above the engine: nothing below them reaches them,
+# and they reach no host.
+expect engine/planted.cpp '#include "design/design.h"' refused
+expect soil/planted.h '#include "design/design.h"' refused
+expect design/planted.cpp '#include "host/host.h"' refused
 # Nothing below the hosts reaches the Python extension.
 expect host/planted.cpp '#include "python/module.h"' refused
 expect solver/planted.cpp '#include "python/module.h"' refused
@@ -67,6 +72,9 @@ expect host/planted.cpp '#include "engine/run.h"' allowed
 expect python/planted.cpp '#include "host/results_json.h"' allowed
 expect python/planted.cpp '#include "engine/memory_run.h"' allowed
 expect engine/planted.cpp '#include "soil/soil_type.h"' allowed
+expect design/planted.cpp '#include "engine/memory_run.h"' allowed
+expect host/planted.cpp '#include "design/design.h"' allowed
+expect python/planted.cpp '#include "design/design.h"' allowed
 expect wall/planted.cpp '#include "common/data.h"' allowed
 expect tests/engine/planted_test.cpp '#include "engine/run_fixture.h"' allowed
 expect tests/pressure/planted_test.cpp '#include "soil_fixture.h"' allowed

@@ -1,0 +1,124 @@
+// `lumbor design`: its arguments, the files it leaves, its results document
+// against the shipped schema and the design panel of the results page.
+#include "host/design_command.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/host.h"
+#include "host/schema_check.h"
+
+namespace lumbor::host {
+namespace {
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class DesignCommandTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = std::string("lumbor-design-") + std::to_string(::getpid()) + "-" +
+                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    for (char& c : name) {
+      if (c == '/') c = '_';
+    }
+    dir_ = fs::temp_directory_path() / name;
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    fs::copy_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "anchored-sheet-pile-layered.dat",
+                  dir_ / "wall.dat");
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  int run(std::vector<std::string> args) {
+    std::vector<const char*> argv{"lumbor", "design"};
+    for (const auto& a : args) argv.push_back(a.c_str());
+    out_.str("");
+    err_.str("");
+    return run_host(static_cast<int>(argv.size()), argv.data(), out_, err_);
+  }
+  std::string wall() const { return (dir_ / "wall.dat").string(); }
+
+  fs::path dir_;
+  std::ostringstream out_, err_;
+};
+
+TEST_F(DesignCommandTest, WrongArgumentsAreRefusedWithAPlainMessage) {
+  const struct {
+    std::vector<std::string> args;
+    int code;
+    const char* message;
+  } cases[] = {
+      {{}, kExitUsage, "lumbor design: no input data file given"},
+      {{"--bogus"}, kExitUsage, "lumbor design: unknown option --bogus"},
+      {{"WALL", "--yield"},
+       kExitUsage,
+       "lumbor design: --yield wants N=VALUE with a cross-section number"},
+      {{"WALL", "--yield", "1=-5"}, kExitUsage, "not 1=-5"},
+      {{"WALL", "--yield", "0=50000"}, kExitUsage, "not 0=50000"},
+      {{"WALL", "--anchor-capacity", "1=x"},
+       kExitUsage,
+       "lumbor design: --anchor-capacity wants N=VALUE with a tie-back number"},
+      {{"WALL", "--embedment", "0"}, kExitUsage, "the embedment target 0 is not a factor"},
+      {{"WALL", "--embedment", "1e9"}, kExitUsage, "the embedment target 1e9 is not a factor"},
+      {{"WALL", "OTHER"}, kExitUsage, "only one input data file"},
+      {{"nowhere.dat"},
+       kExitFileError,
+       "lumbor design: cannot read the input data file nowhere.dat"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args) {
+      if (a == "WALL") a = wall();
+    }
+    EXPECT_EQ(run(args), c.code) << c.message;
+    EXPECT_NE(err_.str().find(c.message), std::string::npos) << err_.str();
+  }
+}
+
+TEST_F(DesignCommandTest, AnswersOnTheConsoleInTheDocumentAndOnThePage) {
+  ASSERT_EQ(run({wall(), "--fos", "--embedment", "1.3", "--yield", "1=39000", "--anchor-capacity",
+                 "1=60000", "--json", "--html"}),
+            kExitFinished)
+      << err_.str();
+  const std::string console = out_.str();
+  for (const char* said :
+       {"Factor of safety by strength reduction", "governing: problem 1",
+        "Required embedment for F >= 1.30", "Bending (M/S", "Tie backs (force per tie back"}) {
+    EXPECT_NE(console.find(said), std::string::npos) << said << "\n" << console;
+  }
+  for (const char* ext : {".out", ".plt", ".log", ".json", ".html"}) {
+    EXPECT_TRUE(fs::exists(dir_ / (std::string("wall") + ext))) << ext;
+    EXPECT_FALSE(fs::exists(dir_ / (std::string("wall") + ext + ".part"))) << ext;
+  }
+  const json doc = json::parse(read_file(dir_ / "wall.json"));
+  checks::SchemaCheck check(
+      json::parse(read_file(fs::path(LUMBOR_SOURCE_DIR) / "host" / "results.schema.json")));
+  const std::vector<std::string> errors = check.errors(doc);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  const json& d = doc.at("design");
+  EXPECT_EQ(d.at("factor_of_safety").at("stages").at(0).at("state"), "found");
+  EXPECT_TRUE(d.at("embedment").at("found").get<bool>());
+  EXPECT_EQ(d.at("tie_backs").at(0).at("capacity"), 60000.0);
+  const std::string page = read_file(dir_ / "wall.html");
+  const std::size_t panel = page.find("<section id=\"design\"");
+  ASSERT_NE(panel, std::string::npos);
+  EXPECT_LT(panel, page.rfind("</body>"));
+  EXPECT_NE(page.find("Embedment search: F against tip depth"), std::string::npos);
+  EXPECT_NE(page.find("moment utilisation M/(S fy)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumbor::host
