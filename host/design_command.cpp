@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "design/design.h"
+#include "host/atomic_file.h"
 #include "host/batch.h"
 #include "host/design_json.h"
 #include "host/design_page.h"
@@ -61,24 +62,10 @@ bool numbered_value(const std::string& text, std::map<int, double>& into) {
   return true;
 }
 
-// Writes `text` beside `path` and renames it into place when whole; leaves
-// nothing behind when it cannot.
-bool write_file(const fs::path& path, const std::string& text) {
-  fs::path part = path;
-  part += ".part";
-  {
-    std::ofstream file(part, std::ios::binary | std::ios::trunc);
-    file << text;
-    file.close();
-    if (file) {
-      std::error_code ec;
-      fs::rename(part, path, ec);
-      if (!ec) return true;
-    }
-  }
-  std::error_code ignored;
-  if (fs::is_regular_file(part, ignored)) fs::remove(part, ignored);
-  return false;
+// Writes `text` beside `path` and renames it over it when whole; a path that
+// is no regular file is refused and left as it is.
+bool write_file(const fs::path& path, const std::string& text, std::string& why) {
+  return write_file_atomically(path, text, false, why);
 }
 
 std::string fixed(double v, int decimals) {
@@ -337,8 +324,10 @@ int run_design(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   int code = exit_code(answers.base.end);
   const auto write = [&](const fs::path& path, const std::string& content) {
-    if (!write_file(path, content)) {
-      err << "lumbor design: cannot write " << path.string() << "\n";
+    std::string why;
+    if (!write_file(path, content, why)) {
+      err << "lumbor design: cannot write " << path.string() << (why.empty() ? "" : ": " + why)
+          << "\n";
       if (code == kExitFinished) code = kExitFileError;
       return false;
     }
