@@ -484,8 +484,9 @@ TEST(BatchSummary, CellsThatASpreadsheetWouldTakeForFormulasStayText) {
     row[at("title")] = std::string(c.title);
     row[at("max_moment [lb-in|kN-m]")] = -900.5;
     row[at("tie_back_forces [lb|kN]")] = std::string("-41250.5;2");
+    // The display columns stay empty: the row holds no unit system.
     EXPECT_EQ(summary_csv_line(row),
-              std::string(",,,") + c.cell + ",,,,,,,-900.5,,,,,-41250.5;2\n")
+              std::string(",,,") + c.cell + ",,,,,,,-900.5,,,,,-41250.5;2,,,,,\n")
         << c.title;
   }
 }
@@ -543,8 +544,8 @@ TEST_F(BatchCommand, InputsTheSingleRunRefusesAreRefusedInTheirRowsWithItsMessag
     args.insert(args.end(), {"--summary", csv.string()});
     EXPECT_EQ(run(args), kExitFileError) << err_.str();
     const int refused = listed ? 5 : 4;
-    EXPECT_EQ(out_.str(), std::to_string(refused + 1) + " inputs: 1 ended normally, " +
-                              std::to_string(refused) + " did not; summary in " + csv.string() +
+    EXPECT_EQ(out_.str(), std::to_string(refused + 1) + " inputs: 1 solved, 0 no solution, " +
+                              std::to_string(refused) + " failed; summary in " + csv.string() +
                               "\n");
     const std::string summary = read_file(csv);
     for (const auto& [name, message] : messages) {

@@ -495,7 +495,7 @@ TEST_F(Folder, AnInterruptedBatchLeavesEachInputsSetWholeAndASummaryThatSaysSo) 
       const std::string expected_last = ",,,,interrupted,,the batch was interrupted by " + name +
                                         "; " + std::to_string(whole_old) +
                                         (whole_old == 1 ? " input" : " inputs") +
-                                        " did not run,,,,,,,,,";
+                                        " did not run,,,,,,,,,,,,,,";
       EXPECT_EQ(lines.back(), expected_last) << at;
     }
   }
