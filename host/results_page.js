@@ -9,10 +9,16 @@
 // problems opens at once; the address ending in #all (or printing) draws every
 // problem. What has been drawn is written into #render-status, for the browser
 // test and for anyone who wants to check the page.
+//
+// lumbor studio draws with the same functions from the same data, one problem
+// or the stages at a time, through window.lumborCharts.
 (function () {
   "use strict";
   const status = { state: "drawing", problems: 0, drawn: 0, charts: [], profiles: 0, errors: window.__lumborErrors || [] };
-  const doc = JSON.parse(document.getElementById("results-data").textContent);
+  // The page's data and the element it draws into; the studio, which holds no
+  // data of its own in the page, draws through window.lumborCharts instead.
+  const dataElement = document.getElementById("results-data");
+  const doc = dataElement ? JSON.parse(dataElement.textContent) : null;
   const main = document.getElementById("results");
   const charts = [];
 
@@ -652,6 +658,23 @@
     return section;
   }
 
+  // The stages of a staged run that the envelopes take (solved, on the first
+  // stage's station grid), or null where there are none.
+  function stagesOf(pageData) {
+    if (!pageData.env) return null;
+    const stages = pageData.problems.filter((p) => p.kind === "stage" && pageData.env.stages.includes(p.n) && p.st);
+    return stages.length > 0 ? stages : null;
+  }
+
+  function stagesTitle(pageData) {
+    return "Stages " + pageData.env.stages.join(", ") + ": envelopes and tie-back forces";
+  }
+
+  function drawStageSection(section, pageData) {
+    drawTieBackStages(section, pageData.problems.filter((p) => p.kind === "stage"));
+    drawStages(section, stagesOf(pageData), pageData.env.left);
+  }
+
   function build() {
     document.getElementById("input-file").textContent = doc.input;
     document.getElementById("run-end").textContent =
@@ -669,15 +692,9 @@
       addSection("problem-" + (i + 1), title, (section) => drawProblem(section, p), list, title + " — " + (p.out || "not solved").replace(/_/g, " "));
     });
     status.problems = doc.problems.length;
-    if (doc.env) {
-      const stages = doc.problems.filter((p) => p.kind === "stage" && doc.env.stages.includes(p.n) && p.st);
-      const all = doc.problems.filter((p) => p.kind === "stage");
-      if (stages.length > 0) {
-        addSection("stages", "Stages " + doc.env.stages.join(", ") + ": envelopes and tie-back forces", (section) => {
-          drawTieBackStages(section, all);
-          drawStages(section, stages, doc.env.left);
-        }, list, "Envelopes and tie-back forces over the stages");
-      }
+    if (stagesOf(doc)) {
+      addSection("stages", stagesTitle(doc), (section) => drawStageSection(section, doc), list,
+        "Envelopes and tie-back forces over the stages");
     }
   }
 
@@ -689,30 +706,28 @@
     document.getElementById("render-status").textContent = JSON.stringify(status);
   }
 
+  // Draws into `container` as the page draws a section of its own, and hands
+  // back the charts drawn, each with its uPlot object `u` and its title; the
+  // page's own list of charts keeps only the page's.
+  function drawInto(container, title, draw) {
+    const section = el("section", "problem");
+    section.appendChild(el("h2", null, title));
+    container.appendChild(section);
+    const first = charts.length;
+    draw(section);
+    return charts.splice(first);
+  }
+
   window.lumborCharts = {
-    // Draws problem `p` of `document_` (or its envelopes) into `container`;
-    // returns the charts drawn, each with its uPlot object `u` and title.
-    drawProblem(document_, p, container) {
-      doc = document_;
-      main = container;
-      charts = [];
-      drawProblem(p);
-      return charts;
-    },
-    drawEnvelopes(document_, container) {
-      doc = document_;
-      main = container;
-      charts = [];
-      drawEnvelopes(document_.envelopes);
-      return charts;
-    },
+    // Problem `p` of the page's data (page_data's "problems").
+    drawProblem: (p, container) => drawInto(container, problemTitle(p), (section) => drawProblem(section, p)),
+    // Whether the data holds stages to draw over, and their envelopes and
+    // tie-back forces.
+    hasStages: (pageData) => stagesOf(pageData) !== null,
+    drawStages: (pageData, container) => drawInto(container, stagesTitle(pageData), (section) => drawStageSection(section, pageData)),
     seriesPixels,
-    number: num,
   };
-  const data = document.getElementById("results-data");
-  if (!data) return;
-  doc = JSON.parse(data.textContent);
-  main = document.getElementById("results");
+  if (!doc) return;
 
   try {
     build();

@@ -3,8 +3,9 @@
 // studio's worker and by the tests that run the engine under node.
 "use strict";
 
-// The texts of a run, by the number the engine's entry knows them by.
-const ENGINE_TEXTS = ["report", "plot", "log", "json", "console", "runEnd"];
+// The texts of a run, by the number the engine's entry knows them by; "page"
+// is the compact display data the results page's charts are drawn from.
+const ENGINE_TEXTS = ["report", "plot", "log", "json", "console", "runEnd", "page"];
 
 function loadEngine(createLumborEngine, wasmBytes) {
   return createLumborEngine({ wasmBinary: wasmBytes, print: () => {}, printErr: () => {} });

@@ -25,6 +25,7 @@
     text: "",            // the text, with the file's own line ends
     parsed: null,
     doc: null,
+    page: null,  // the compact display data the charts are drawn from
     tab: 0,
     charts: [],
     analyses: 0,
@@ -332,6 +333,7 @@
     state.report = bytesText(m.report);
     state.console = m.console;
     state.doc = JSON.parse(m.json);
+    state.page = JSON.parse(m.page);
     $("report-text").textContent = state.report;
     renderResults();
     updateStatus(state.pending ? "editing" : "done");
@@ -349,14 +351,17 @@
 
   // ---- results: tabs, messages, charts ------------------------------------------
 
+  // A tab for each problem and one for the envelopes of a staged run, drawn by
+  // the results page's functions from the display data of the same run.
   function tabs(doc) {
+    const page = state.page;
     const list = doc.problems.map((p, i) => ({
-      label: doc.problems.length > 1 ? "Problem " + p.number : "Results",
+      label: doc.problems.length > 1 ? (p.kind === "stage" ? "Stage " : "Problem ") + p.number : "Results",
       heading: p.heading,
-      draw: (box) => lumborCharts.drawProblem(doc, p, box),
+      draw: (box) => lumborCharts.drawProblem(page.problems[i], box),
       index: i,
     }));
-    if (doc.envelopes) list.push({ label: "Envelopes", draw: (box) => lumborCharts.drawEnvelopes(doc, box) });
+    if (lumborCharts.hasStages(page)) list.push({ label: "Envelopes", draw: (box) => lumborCharts.drawStages(page, box) });
     return list;
   }
 

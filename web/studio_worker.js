@@ -24,7 +24,7 @@ self.onmessage = async (event) => {
     const r = analyse(engine, m.input, { names: m.names, epoch: m.epoch });
     const decoder = new TextDecoder();
     self.postMessage(
-      { type: "analysed", id: m.id, report: r.report, plot: r.plot, log: r.log, json: decoder.decode(r.json),
+      { type: "analysed", id: m.id, report: r.report, plot: r.plot, log: r.log, json: decoder.decode(r.json), page: decoder.decode(r.page),
         console: decoder.decode(r.console), runEnd: r.runEnd, code: r.code },
       [r.report.buffer, r.plot.buffer, r.log.buffer]);
   } catch (e) {

@@ -484,6 +484,7 @@ TEST(BatchSummary, CellsThatASpreadsheetWouldTakeForFormulasStayText) {
     row[at("title")] = std::string(c.title);
     row[at("max_moment [lb-in|kN-m]")] = -900.5;
     row[at("tie_back_forces [lb|kN]")] = std::string("-41250.5;2");
+    // The display columns stay empty: the row holds no unit system.
     EXPECT_EQ(summary_csv_line(row),
               std::string(",,,") + c.cell + ",,,,,,,-900.5,,,,,-41250.5;2,,,,,\n")
         << c.title;

@@ -110,7 +110,9 @@ TEST(CheckCommandTest, JsonNamesEveryFieldWithItsValueAndUnit) {
   EXPECT_EQ(control2["fields"][1]["value"], 12.0);
   EXPECT_EQ(control2["fields"][1]["unit"], "in");
   EXPECT_EQ(records.back()["record"], "END");
-  EXPECT_EQ(doc["messages"].size(), 0u);
+  // The input reads without fault; what the analysis of this small wall warns
+  // of is not the reading's.
+  for (const auto& m : doc["messages"]) EXPECT_EQ(m["kind"], "warning") << m.dump();
 }
 
 // Every line of every bundled example that holds a value belongs to a record

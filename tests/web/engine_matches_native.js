@@ -1,6 +1,7 @@
 // The engine compiled to WebAssembly writes, for every bundled example, the
 // same report, plot data, iteration log and results document as the command
-// line, byte for byte (the report header's instant fixed for both).
+// line, byte for byte (the report header's instant fixed for both), and the
+// display data the studio draws from is the data of the command's results page.
 // Usage: node engine_matches_native.js LUMBOR ENGINE_JS EXAMPLES_DIR WORK_DIR
 "use strict";
 const fs = require("fs");
@@ -45,6 +46,21 @@ function firstDifference(a, b) {
         failures++;
         console.log(`${name}: the ${key} differs at ${firstDifference(native, Buffer.from(run[key]))}`);
       }
+    }
+    // The results page apart: the document would name it among the run's files.
+    const pageDir = path.join(path.resolve(workDir), "page");
+    fs.mkdirSync(pageDir, { recursive: true });
+    try {
+      execFileSync(host, [input, "--out-dir", pageDir, "--html", "--quiet"], { stdio: "ignore" });
+    } catch (e) {
+      // As above.
+    }
+    const page = fs.readFileSync(path.join(pageDir, name.replace(/\.dat$/, ".html")), "utf8");
+    const inPage = /<script type="application\/json" id="results-data">([^<]*)<\/script>/.exec(page);
+    const drawn = JSON.stringify(JSON.parse(new TextDecoder().decode(run.page)));
+    if (!inPage || JSON.stringify(JSON.parse(inPage[1])) !== drawn) {
+      failures++;
+      console.log(`${name}: the display data differs from the results page's`);
     }
     console.log(`${name}: compared (${run.runEnd})`);
   }

@@ -26,18 +26,18 @@ function run(args, env) {
 }
 
 // The command line's results of an input data file, as its JSON document.
-function commandLineResults(inputPath) {
+function commandLineResults(inputPath, extra = []) {
   try {
-    run([inputPath, "--out-dir", path.dirname(inputPath), "--json", "--quiet"]);
+    run([inputPath, "--out-dir", path.dirname(inputPath), "--json", "--quiet", ...extra]);
   } catch (e) {
     // An input error still writes its document.
   }
   return JSON.parse(fs.readFileSync(inputPath.replace(/\.dat$/, ".json"), "utf8"));
 }
 
-function largestMoment(problem) {
+function largestMoment(problem, stations = problem.stations) {
   let best = null;
-  for (const s of problem.stations) if (best === null || Math.abs(s.moment) > Math.abs(best)) best = s.moment;
+  for (const s of stations) if (best === null || Math.abs(s.moment) > Math.abs(best)) best = s.moment;
   return best;
 }
 
@@ -145,15 +145,21 @@ function test(name, body) {
       assert.strictEqual(saved.toString("latin1"), expected);
 
       // The command line on the saved file: the same largest moment, and the
-      // page shows it (to the four digits of its summary).
+      // page shows it in display units as the command line gives them, to the
+      // decimals the summary writes.
       const edited = path.join(workDir, "edited-sand.dat");
       fs.writeFileSync(edited, saved);
-      const cli = largestMoment(commandLineResults(edited).problems[0]);
+      const cliProblem = commandLineResults(edited, ["--units", "display"]).problems[0];
+      const cli = largestMoment(cliProblem);
       assert.strictEqual(s.largest_moment[0], cli);
+      const cliShown = largestMoment(cliProblem, cliProblem.display.stations);
       const shown = await page.$$eval("#charts table.summary tr", (rows) =>
         rows.map((r) => r.textContent).find((t) => t.startsWith("Largest moment")));
-      const shownValue = Number(/Largest moment\s*(-?[\d.e+-]+)/.exec(shown)[1]);
-      assert.ok(Math.abs(shownValue - cli) <= Math.abs(cli) * 5e-4, `shown ${shown}, command line ${cli}`);
+      const written = /Largest moment\s*(-?\d+(?:\.(\d+))?) (\S+)/.exec(shown);
+      assert.ok(written, "a largest moment in the summary: " + shown);
+      assert.strictEqual(written[3], cliProblem.display.units.moment, "the moment's display unit");
+      const half = 0.5 * Math.pow(10, -(written[2] || "").length);
+      assert.ok(Math.abs(Number(written[1]) - cliShown) <= half * (1 + 1e-9), `shown ${shown}, command line ${cliShown}`);
       // A text view line carries its record.
       // Line 17 of the file holds the wall-and-water record.
       const grammar = JSON.parse(fs.readFileSync(path.join(examplesDir, "..", "input", "grammar.json"), "utf8"));
@@ -197,9 +203,21 @@ function test(name, body) {
       const moments = s.largest_moment;
       assert.notStrictEqual(moments[0], moments[2]);
       const caption = await page.$eval("#charts h2", (e) => e.textContent);
-      assert.match(caption, /Problem 3/);
+      assert.match(caption, /Stage 3/);
       assert.notDeepStrictEqual(first, third);
       await page.screenshot({ path: path.join(workDir, "studio-stages.png") });
+      // The last tab: the envelopes over the stages and the tie-back forces stage by stage.
+      assert.strictEqual(s.tabs[s.tabs.length - 1], "Envelopes");
+      await (await page.$$("nav#tabs button.tab"))[s.tabs.length - 1].click();
+      await page.waitForFunction((n) => JSON.parse(document.getElementById("studio-status").textContent).tab === n, {}, s.tabs.length - 1);
+      const envelopes = await status();
+      const titles = envelopes.charts.map((c) => c.title);
+      for (const t of ["Deflection envelope", "Moment envelope", "Tie-back force, horizontal"]) {
+        assert.ok(titles.includes(t), "a chart " + t + " among " + titles);
+      }
+      assert.ok(await page.$("#charts table#tie-back-stages"), "the tie-back forces by stage");
+      for (const c of await page.evaluate(() => lumborStudio.chartPixels())) assert.ok(c.pixels > 50, "the lines of " + c.title);
+      await page.screenshot({ path: path.join(workDir, "studio-envelopes.png") });
     });
 
     test("every bundled example is analysed in the page in under 50 ms", async () => {

@@ -1,7 +1,8 @@
 // The engine as the studio page calls it, compiled to WebAssembly: one run in
 // memory on the text of an input data file, handing back the report, the plot
 // data, the iteration log, the results document (JSON) and the console, each
-// as the bytes the command-line program would write.
+// as the bytes the command-line program would write, and the compact display
+// data the results page draws its charts from.
 #include <cmath>
 #include <cstddef>
 #include <ctime>
@@ -13,11 +14,12 @@
 
 #include "engine/memory_run.h"
 #include "host/results_json.h"
+#include "host/results_page.h"
 
 namespace {
 
 // The texts of one run, in the order the page asks for them by number.
-enum Text { kReport, kPlot, kLog, kJson, kConsole, kRunEnd, kTextCount };
+enum Text { kReport, kPlot, kLog, kJson, kConsole, kRunEnd, kPage, kTextCount };
 
 struct StudioRun {
   std::string texts[kTextCount];
@@ -64,8 +66,10 @@ StudioRun* lumbor_studio_run(const char* input, std::size_t size, const char* na
                                request.log_name, std::nullopt, std::nullopt};
   if (!json_name.empty()) files.json = json_name;
   try {
-    run->texts[kJson] =
-        lumbor::host::results_json_text(lumbor::host::results_document(result.outcome, files));
+    const nlohmann::ordered_json doc = lumbor::host::results_document(result.outcome, files);
+    run->texts[kJson] = lumbor::host::results_json_text(doc);
+    run->texts[kPage] = lumbor::host::page_data(doc, &result.outcome.record)
+                            .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   } catch (const std::exception& e) {
     result.console += std::string(" lumbor: the results document could not be made: ") + e.what() + "\n";
   }
