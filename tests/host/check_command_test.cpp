@@ -19,7 +19,8 @@ namespace lumbor::host {
 namespace {
 namespace fs = std::filesystem;
 
-// A 10 ft steel wall of 10 increments on one linear user p-y curve (English).
+// A 10 ft steel wall of 10 increments on two linear user p-y curves, at its
+// middle and at its tip (English); one alone would leave it free to turn.
 std::string wall_input(const std::string& record_2 = "10 12.0 10.0 0.001 0 12 120 30 0 0",
                        const std::string& loads = "0") {
   return "T\n1 0 1 1 0 0 1 2 0 0 0 0\n" + record_2 +
@@ -112,7 +113,7 @@ TEST(CheckCommandTest, JsonNamesEveryFieldWithItsValueAndUnit) {
   EXPECT_EQ(records.back()["record"], "END");
   // The input reads without fault; what the analysis of this small wall warns
   // of is not the reading's.
-  for (const auto& m : doc["messages"]) EXPECT_EQ(m["kind"], "warning") << m.dump();
+  EXPECT_EQ(doc["messages"].size(), 0u) << doc["messages"].dump();
 }
 
 // Every line of every bundled example that holds a value belongs to a record
