@@ -13,6 +13,7 @@
 #include "engine/memory_run.h"
 #include "host/host.h"
 #include "host/input_grammar.h"
+#include "host/results_json.h"
 
 namespace lumbor::host {
 namespace {
@@ -80,18 +81,6 @@ std::vector<std::string_view> lines_of(std::string_view text) {
     start = end + 1;
   }
   return lines;
-}
-
-const char* kind_name(engine::ResultMessage::Kind kind) {
-  switch (kind) {
-    case engine::ResultMessage::Kind::Warning:
-      return "warning";
-    case engine::ResultMessage::Kind::Error:
-      return "error";
-    case engine::ResultMessage::Kind::Stop:
-      return "stop";
-  }
-  return "error";
 }
 
 // How a problem stands in its file, as the report heads it.
@@ -185,7 +174,7 @@ std::string as_text(const std::string& name, const Checked& c) {
     for (const engine::ResultMessage& m : problems[i].messages) {
       if (!any) out << "\nMessages of the run\n";
       any = true;
-      out << "  problem " << i + 1 << ", " << kind_name(m.kind) << ": " << m.text << "\n";
+      out << "  problem " << i + 1 << ", " << message_kind(m.kind) << ": " << m.text << "\n";
     }
   }
   if (!c.walk.error.empty()) out << "\nThe file cannot be read on: " << c.walk.error << "\n";
@@ -241,7 +230,7 @@ std::string as_json(const std::string& name, const Checked& c) {
   const auto& run_problems = c.run.outcome.record.problems;
   for (std::size_t i = 0; i < run_problems.size(); ++i) {
     for (const engine::ResultMessage& m : run_problems[i].messages) {
-      messages.push_back({{"problem", i + 1}, {"kind", kind_name(m.kind)}, {"text", m.text}});
+      messages.push_back({{"problem", i + 1}, {"kind", message_kind(m.kind)}, {"text", m.text}});
     }
   }
   doc["messages"] = messages;

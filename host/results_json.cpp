@@ -12,17 +12,6 @@ using json = nlohmann::ordered_json;
 // A value that is not finite (a solution run away) has no JSON number: null.
 json real(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
 
-std::string message_kind(engine::ResultMessage::Kind kind) {
-  switch (kind) {
-    case engine::ResultMessage::Kind::Warning:
-      return "warning";
-    case engine::ResultMessage::Kind::Error:
-      return "error";
-    case engine::ResultMessage::Kind::Stop:
-      return "stop";
-  }
-  return "error";
-}
 
 json units_object(int IUNIT) {
   const UnitNames u = unit_names(IUNIT);
@@ -226,6 +215,18 @@ std::string kind_name(engine::ProblemKind kind) {
       return "long_term";
   }
   return "single";
+}
+
+std::string message_kind(engine::ResultMessage::Kind kind) {
+  switch (kind) {
+    case engine::ResultMessage::Kind::Warning:
+      return "warning";
+    case engine::ResultMessage::Kind::Error:
+      return "error";
+    case engine::ResultMessage::Kind::Stop:
+      return "stop";
+  }
+  return "error";
 }
 
 std::string outcome_name(common::Outcome outcome) {

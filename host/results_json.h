@@ -33,6 +33,7 @@ double shown_depth(int IUNIT, double internal);
 
 std::string kind_name(engine::ProblemKind kind);
 std::string outcome_name(common::Outcome outcome);
+std::string message_kind(engine::ResultMessage::Kind kind);
 std::string run_end_name(engine::RunEnd end);
 
 nlohmann::ordered_json results_document(const engine::RunOutcome& outcome, const RunFiles& files);

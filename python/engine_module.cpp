@@ -51,18 +51,6 @@ const char* kind_name(ProblemKind kind) {
   return "single";
 }
 
-const char* message_kind_name(ResultMessage::Kind kind) {
-  switch (kind) {
-    case ResultMessage::Kind::Warning:
-      return "warning";
-    case ResultMessage::Kind::Error:
-      return "error";
-    case ResultMessage::Kind::Stop:
-      return "stop";
-  }
-  return "error";
-}
-
 // Texts that come from the input data file (titles, messages, the report) are
 // bytes as the engine read them, not always UTF-8 (an old file may hold a
 // Latin-1 title): they reach Python with each undecodable byte kept as an
@@ -275,7 +263,7 @@ py::dict problem_dict(const ProblemRecord& p) {
   py::list messages;
   for (const ResultMessage& m : p.messages) {
     py::dict row;
-    row["kind"] = message_kind_name(m.kind);
+    row["kind"] = host::message_kind(m.kind);
     row["text"] = decoded(m.text);
     messages.append(row);
   }
