@@ -392,6 +392,9 @@ struct Child {
   }
 };
 
+// Stands for "once the first input's files are replaced" among the delays.
+constexpr std::chrono::microseconds kAfterTheFirstInput{-1};
+
 const std::vector<std::chrono::microseconds> kDelays = {
     std::chrono::microseconds(0),     std::chrono::microseconds(300),
     std::chrono::microseconds(1000),  std::chrono::microseconds(2000),
@@ -441,8 +444,13 @@ TEST_F(Folder, AnInterruptedBatchLeavesEachInputsSetWholeAndASummaryThatSaysSo) 
   const fs::path csv = dir_ / "summary.csv";
   const char* const set[] = {".out", ".plt", ".log"};
   int interrupted = 0;
+  // Beside the fixed delays, one signal sent once the first input's files are
+  // replaced: the batch then certainly runs, however slowly it started (under
+  // the sanitizers a start takes longer than every fixed delay).
+  std::vector<std::chrono::microseconds> delays = kDelays;
+  delays.push_back(kAfterTheFirstInput);
   for (const int signal : {SIGINT, SIGTERM}) {
-    for (const auto delay : kDelays) {
+    for (const auto delay : delays) {
       for (int k = 0; k < kInputs; ++k) {
         const std::string stem = "w" + std::to_string(100 + k);
         write_file(inputs / (stem + ".dat"), text);
@@ -450,7 +458,15 @@ TEST_F(Folder, AnInterruptedBatchLeavesEachInputsSetWholeAndASummaryThatSaysSo) 
       }
       write_file(csv, kOld);
       Child child({"batch", inputs.string(), "-j", "1", "--summary", csv.string()});
-      std::this_thread::sleep_for(delay);
+      if (delay == kAfterTheFirstInput) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (read_file(inputs / "w100.out") == kOld &&
+               std::chrono::steady_clock::now() < give_up) {
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+      } else {
+        std::this_thread::sleep_for(delay);
+      }
       ::kill(child.pid, signal);
       const int status = child.wait();
       const std::string at =
