@@ -1,9 +1,11 @@
 #include "host/new_command.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
@@ -212,11 +214,19 @@ int run_new(const std::vector<std::string>& args, std::ostream& out, std::ostrea
   const fs::path target(output);
   const fs::path partial = target.string() + ".partial-" + std::to_string(::getpid());
   {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file << *text;
-    file.close();
-    if (!file) {
-      fs::remove(partial, ec);
+    // Made anew (never a file of the same name that was there): only what was
+    // made here is removed.
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    bool written = fd >= 0;
+    for (std::size_t done = 0; written && done < text->size();) {
+      const ssize_t n = ::write(fd, text->data() + done, text->size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      written = n > 0;
+      if (written) done += static_cast<std::size_t>(n);
+    }
+    if (fd >= 0 && ::close(fd) != 0) written = false;
+    if (!written) {
+      if (fd >= 0) fs::remove(partial, ec);
       err << "lumbor: cannot write " << output << "\n";
       return kExitFileError;
     }

@@ -1,10 +1,10 @@
 #include "host/studio_command.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
+#include "host/atomic_file.h"
 #include "host/host.h"
 #include "host/page_assets.h"
 #include "host/studio_assets.h"
@@ -179,24 +179,11 @@ int run_studio(const std::vector<std::string>& args, std::ostream& out, std::ost
     return kExitFileError;
   }
   // Written beside its target and renamed when complete: an interrupted
-  // write leaves no half page under the name.
-  const fs::path path(target);
-  fs::path partial = path;
-  partial += ".partial";
-  {
-    std::ofstream file(partial, std::ios::binary | std::ios::trunc);
-    file << page;
-    file.close();
-    if (!file) {
-      fs::remove(partial, ec);
-      err << "lumbor: cannot write " << target << "\n";
-      return kExitFileError;
-    }
-  }
-  fs::rename(partial, path, ec);
-  if (ec) {
-    fs::remove(partial, ec);
-    err << "lumbor: cannot write " << target << "\n";
+  // write leaves no half page under the name, and a path that is no regular
+  // file is refused as it is.
+  std::string why;
+  if (!write_file_atomically(fs::path(target), page, false, why)) {
+    err << "lumbor: cannot write " << target << (why.empty() ? "" : ": " + why) << "\n";
     return kExitFileError;
   }
   out << "lumbor studio written to " << target << " (" << page.size() / 1024
