@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -75,10 +76,15 @@ std::string fixed(double v, int decimals) {
   return text;
 }
 
+// Four significant digits in fixed point, as an engineer reads a figure: no
+// exponent, whole numbers for the large forces and moments.
 std::string general(double v) {
   if (!std::isfinite(v)) return "not a number";
+  const double a = std::fabs(v);
+  const int decimals =
+      a == 0.0 ? 0 : std::clamp(3 - static_cast<int>(std::floor(std::log10(a))), 0, 6);
   char text[64];
-  std::snprintf(text, sizeof text, "%.4g", v);
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
   return text;
 }
 
