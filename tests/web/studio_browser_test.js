@@ -246,9 +246,12 @@ function test(name, body) {
       fs.writeFileSync(path.join(workDir, "timings.json"), JSON.stringify(rows, null, 1));
       // Timings mean little on a machine busy with more than it has processors
       // for (the command itself then takes a hundred times its usual time).
+      // The one-minute load lags behind a burst of parallel tests; the command's
+      // own time (about a millisecond of work) tells of one at once.
       const load = os.loadavg()[0];
-      if (load > os.cpus().length) {
-        console.log(`timings not held to ${ANALYSIS_LIMIT_MS} ms: the machine is loaded (load ${load.toFixed(1)} on ${os.cpus().length} processors)`);
+      const slowest_native = Math.max(...rows.map((r) => r.native_process_ms));
+      if (load > os.cpus().length || slowest_native > 50) {
+        console.log(`timings not held to ${ANALYSIS_LIMIT_MS} ms: the machine is loaded (load ${load.toFixed(1)} on ${os.cpus().length} processors, the command took up to ${slowest_native.toFixed(1)} ms)`);
         return;
       }
       for (const r of rows) assert.ok(r.page_ms < ANALYSIS_LIMIT_MS, `${r.name}: ${r.page_ms} ms in the page`);
