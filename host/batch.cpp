@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <atomic>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
 #include <filesystem>
+#include <iostream>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -17,9 +20,14 @@
 
 #include "engine/memory_run.h"
 #include "host/atomic_file.h"
+#include "host/batch_plan.h"
 #include "host/batch_summary.h"
 #include "host/host.h"
+#include "host/progress_line.h"
+#include "host/results_json.h"
+#include "host/results_page.h"
 #include "host/run_names.h"
+#include "host/summary_stream.h"
 
 namespace lumbor::host {
 namespace fs = std::filesystem;
@@ -29,19 +37,11 @@ struct BatchOptions {
   std::vector<std::string> paths;
   unsigned workers = 0;  // 0: one per core
   std::optional<fs::path> summary;
-};
-
-// One input of the batch and what became of it.
-struct Job {
-  std::string label;  // the input as the user named it, for the summary and the console
-  fs::path input;     // absolute
-  fs::path report, plot, log;
-  std::string refused;  // why the input is not run; empty when it is
-  // Filled by the worker that runs it.
-  int code = kExitFinished;
-  std::string failure;  // the console line of an input that did not end normally
-  std::vector<SummaryRow> rows;
-  bool done = false;  // ran, or refused: not left over by an interrupt
+  std::optional<fs::path> out_dir;
+  bool json = false, html = false;
+  bool quiet = false;     // no counts and no progress: only failures are told
+  bool progress = false;  // a progress line also when the standard error is no terminal
+  bool resume = false;    // inputs whose results are newer are not run again
 };
 
 // The text of an input data file; nothing, with `why` set, when it cannot be
@@ -103,185 +103,252 @@ std::string failure_line(const engine::RunOutcome& outcome) {
   return outcome.text;
 }
 
-// Runs one input in memory and writes its three files beside it.
-void run_job(Job& job, const engine::AnalysisInstant& instant) {
+// What became of one input, held until the rows of the inputs before it are
+// written.
+struct Finished {
+  int code = kExitFinished;
+  std::string failure;  // the console line of an input that did not end normally
+  std::vector<SummaryRow> rows;
+  bool skipped = false;  // a resumed batch found its results newer than it
+};
+
+Finished refused(const std::string& label, const std::string& why) {
+  engine::RunOutcome outcome;
+  outcome.end = engine::RunEnd::NotStarted;
+  outcome.text = why;
+  Finished f;
+  f.code = exit_code(outcome.end);
+  f.failure = why;
+  f.rows = summary_rows(outcome, label);
+  return f;
+}
+
+// The names of the results files, by their extension, as their messages say them.
+const char* role_of(const std::string& extension) {
+  if (extension == ".out") return "report file";
+  if (extension == ".plt") return "plot-data file";
+  if (extension == ".log") return "iteration log";
+  if (extension == ".json") return "results file";
+  return "results page";
+}
+
+// Every results file is there, a regular file, and newer than the input.
+bool results_are_newer(const fs::path& input, const std::vector<fs::path>& results) {
+  struct stat in {};
+  if (::stat(input.c_str(), &in) != 0) return false;
+  for (const fs::path& r : results) {
+    struct stat st {};
+    if (::stat(r.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    if (st.st_mtim.tv_sec < in.st_mtim.tv_sec ||
+        (st.st_mtim.tv_sec == in.st_mtim.tv_sec && st.st_mtim.tv_nsec <= in.st_mtim.tv_nsec)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Looks at input `index` and its results files as they are now, and runs it
+// in memory; its files replace the previous ones as a set, or none does.
+Finished run_input(const BatchPlan& plan, std::size_t index, bool resume,
+                   const engine::AnalysisInstant& instant) {
+  const BatchInput& in = plan.inputs[index];
+  if (const std::string* why = plan.refusal(in)) return refused(in.label, *why);
+  const fs::path input = plan.input_path(in);
+  std::vector<fs::path> results;
+  for (const std::string& extension : plan.extensions) {
+    results.push_back(plan.results_path(in, extension));
+  }
+  // The names the report would show, and the files it would write: the
+  // single run refuses the same.
+  for (const fs::path* p : {&input, &std::as_const(results)[0], &std::as_const(results)[1],
+                            &std::as_const(results)[2]}) {
+    if (std::optional<std::string> why = refused_file_name(p->string())) {
+      return refused(in.label, *why);
+    }
+  }
+  if (std::optional<std::string> why = unreadable_input(input)) {
+    return refused(in.label, "cannot read the input data file " + in.label + ": " + *why);
+  }
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    if (std::optional<std::string> why = unwritable_target(results[i])) {
+      return refused(in.label, std::string("cannot write the ") + role_of(plan.extensions[i]) +
+                                   " " + results[i].string() + ": " + *why);
+    }
+    struct stat own {};
+    if (::lstat(results[i].c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+      if (std::optional<std::string> why = plan.link_refusal(index, results[i])) {
+        return refused(in.label, *why);
+      }
+    }
+  }
+  if (resume && results_are_newer(input, results)) {
+    Finished f;
+    f.skipped = true;
+    f.rows.push_back(skipped_row(
+        in.label, "its results files are newer than the input; it was not run again"));
+    return f;
+  }
+
   engine::RunOutcome outcome;
   std::string why;
-  const std::optional<std::string> text = read_input(job.input, why);
+  const std::optional<std::string> text = read_input(input, why);
   if (!text) {
     outcome.end = engine::RunEnd::NotStarted;
     outcome.text = why;
   } else {
     engine::MemoryRunRequest request;
     request.input = *text;
-    request.input_name = job.input.string();
-    request.report_name = job.report.string();
-    request.plot_name = job.plot.string();
-    request.log_name = job.log.string();
+    request.input_name = input.string();
+    request.report_name = results[0].string();
+    request.plot_name = results[1].string();
+    request.log_name = results[2].string();
     request.keep_report = request.keep_plot = request.keep_log = true;
     request.instant = instant;
     engine::MemoryRunResult result = engine::run_in_memory(request);
     outcome = std::move(result.outcome);
-    // The three files replace the previous ones as a set, or none does.
     if (outcome.end == engine::RunEnd::Finished || outcome.end == engine::RunEnd::NegativeCount ||
         outcome.end == engine::RunEnd::InputError || outcome.end == engine::RunEnd::Stopped) {
-      AtomicFile report, plot, log;
-      const struct {
-        AtomicFile& file;
-        const fs::path& path;
-        const std::string& contents;
-      } files[] = {{report, job.report, result.report},
-                   {plot, job.plot, result.plot},
-                   {log, job.log, result.log}};
-      std::string failure;
-      for (const auto& f : files) {
-        std::string refused;
-        if (!f.file.create(f.path, refused) || !f.file.write(f.contents)) {
-          failure = "cannot write " + f.path.string() + (refused.empty() ? "" : ": " + refused);
-          break;
+      // The results document and page as lumbor INPUT writes them.
+      RunFiles files{input, results[0], results[1], results[2], std::nullopt, std::nullopt};
+      std::vector<std::string> contents{std::move(result.report), std::move(result.plot),
+                                        std::move(result.log)};
+      for (std::size_t i = 3; i < results.size(); ++i) {
+        (plan.extensions[i] == ".json" ? files.json : files.html) = results[i];
+      }
+      if (files.json || files.html) {
+        const nlohmann::ordered_json doc = results_document(outcome, files);
+        for (std::size_t i = 3; i < results.size(); ++i) {
+          contents.push_back(plan.extensions[i] == ".json" ? results_json_text(doc)
+                                                           : results_page(doc, &outcome.record));
         }
       }
-      AtomicFile* const set[] = {&report, &plot, &log};
-      std::string refused;
-      if (failure.empty() && !replace_targets(set, refused)) failure = "cannot write " + refused;
+      std::vector<AtomicFile> written(results.size());
+      std::vector<AtomicFile*> set;
+      std::string failure;
+      for (std::size_t i = 0; i < results.size(); ++i) {
+        std::string refusal;
+        if (!written[i].create(results[i], refusal) || !written[i].write(contents[i])) {
+          failure = "cannot write " + results[i].string() + (refusal.empty() ? "" : ": " + refusal);
+          break;
+        }
+        set.push_back(&written[i]);
+      }
+      std::string refusal;
+      if (failure.empty() && !replace_targets(set, refusal)) failure = "cannot write " + refusal;
       if (!failure.empty()) {
         outcome.end = engine::RunEnd::WriteFailed;
         outcome.text = failure + "; the previous results are left as they were";
       }
     }
   }
-  job.code = exit_code(outcome);
-  job.failure = job.code == kExitNoSolution ? "a problem has no solution (see its report)"
-                                            : failure_line(outcome);
-  job.rows = summary_rows(outcome, job.label);
-  job.done = true;
+  Finished f;
+  f.code = exit_code(outcome);
+  f.failure =
+      f.code == kExitNoSolution ? "a problem has no solution (see its report)" : failure_line(outcome);
+  f.rows = summary_rows(outcome, in.label);
+  return f;
 }
 
-// The input files a path names: a directory's *.dat entries sorted by name,
-// or the path itself. An entry that is no regular file (a link that leads
-// nowhere, a FIFO) is listed too, to be refused in its row.
-std::vector<fs::path> inputs_named(const std::string& arg, std::ostream& err) {
-  std::error_code ec;
-  if (!fs::is_directory(arg, ec)) return {fs::path(arg)};
-  std::vector<fs::path> found;
-  for (fs::directory_iterator it(arg, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().extension() == ".dat") found.push_back(it->path());
+// A control byte in a file name or message must not reach the console.
+std::string printable(std::string text) {
+  for (char& c : text) {
+    if ((c >= 0 && c < ' ') || c == 0x7f) c = '?';
   }
-  if (ec) {
-    err << "lumbor: cannot list the directory " << arg << ": " << ec.message() << "\n";
-  } else if (found.empty()) {
-    err << "lumbor: no input data file (*.dat) in " << arg << "\n";
+  return text;
+}
+
+// Hands the inputs out in their order and writes what became of each in that
+// order: its rows to the summary file, its failure to the console. A result
+// that comes before those of earlier inputs waits for them, and no input is
+// handed out more than `window` places ahead of the first one not yet
+// written: at most `window` inputs' rows are held at any time.
+class InOrder {
+ public:
+  InOrder(const BatchPlan& plan, std::size_t window, SummaryStream* summary, std::ostream& err,
+          ProgressLine& progress)
+      : plan_(plan),
+        window_(window),
+        slots_(window),
+        summary_(summary),
+        err_(err),
+        progress_(progress) {
+    counts_.total = plan.inputs.size();
   }
-  std::sort(found.begin(), found.end(),
-            [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
-  return found;
-}
 
-// The path that names one file however it was written: two names of one
-// input compare equal.
-fs::path identity(const fs::path& p) {
-  std::error_code ec;
-  fs::path canonical = fs::weakly_canonical(p, ec);
-  return ec ? fs::absolute(p, ec).lexically_normal() : canonical;
-}
+  // The next input to run; nothing when every input is handed out, or after
+  // an interrupt.
+  std::optional<std::size_t> take() {
+    std::unique_lock lock(mutex_);
+    // A signal cannot wake the wait: it is looked for a few times a second.
+    while (next_ < counts_.total && next_ >= written_ + window_ && InterruptWatch::caught() == 0) {
+      room_.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    if (next_ >= counts_.total || InterruptWatch::caught() != 0) return std::nullopt;
+    return next_++;
+  }
 
-// The jobs of the batch, with the inputs that cannot be run refused and said.
-std::vector<Job> plan_jobs(const BatchOptions& options, std::ostream& err) {
-  std::vector<Job> jobs;
-  std::vector<fs::path> seen_inputs;
-  for (const std::string& arg : options.paths) {
-    for (const fs::path& path : inputs_named(arg, err)) {
-      const fs::path id = identity(path);
-      if (std::find(seen_inputs.begin(), seen_inputs.end(), id) != seen_inputs.end()) {
-        err << "lumbor: " << path.string() << " is given more than once; it is run once\n";
-        continue;
-      }
-      seen_inputs.push_back(id);
-      Job& job = jobs.emplace_back();
-      job.label = path.string();
-      std::error_code ec;
-      job.input = fs::absolute(path, ec);
-      const std::string stem = job.input.stem().string();
-      const fs::path dir = job.input.parent_path();
-      job.report = dir / (stem + ".out");
-      job.plot = dir / (stem + ".plt");
-      job.log = dir / (stem + ".log");
-      // The names the report would show, and the files it would write: the
-      // single run refuses the same.
-      for (const fs::path& p : {job.input, job.report, job.plot, job.log}) {
-        if (!job.refused.empty()) break;
-        if (std::optional<std::string> why = refused_file_name(p.string())) job.refused = *why;
-      }
-      if (!job.refused.empty()) continue;
-      if (ec) {
-        job.refused = "cannot read the input data file " + path.string();
-      } else if (std::optional<std::string> why = unreadable_input(job.input)) {
-        job.refused = "cannot read the input data file " + path.string() + ": " + *why;
-      }
-      const std::pair<const char*, const fs::path*> targets[] = {
-          {"report file", &job.report}, {"plot-data file", &job.plot}, {"iteration log", &job.log}};
-      for (const auto& [role, target] : targets) {
-        if (!job.refused.empty()) break;
-        if (std::optional<std::string> why = unwritable_target(*target)) {
-          job.refused = std::string("cannot write the ") + role + " " + target->string() + ": " + *why;
+  void finish(std::size_t index, Finished&& finished) {
+    std::lock_guard lock(mutex_);
+    slots_[index % window_] = std::move(finished);
+    std::string csv;
+    while (written_ < next_ && slots_[written_ % window_]) {
+      Finished& f = *slots_[written_ % window_];
+      for (const SummaryRow& row : f.rows) csv += summary_csv_line(row);
+      ++counts_.done;
+      if (f.skipped) {
+        ++counts_.skipped;
+      } else if (f.code != kExitFinished) {
+        progress_.clear();
+        err_ << "lumbor: " << printable(plan_.inputs[written_].label) << ": " << printable(f.failure)
+             << "\n";
+        if (f.code == kExitNoSolution) {
+          ++counts_.unsolved;
+        } else {
+          ++counts_.failed;
+          code_ = std::max(code_, f.code);
         }
       }
+      slots_[written_ % window_].reset();
+      ++written_;
     }
+    if (summary_ != nullptr && !csv.empty()) summary_->append(csv);
+    progress_.update(counts_);
+    room_.notify_all();
   }
-  // A results file that is an input of the batch, or another input's results
-  // file, would be overwritten while it is read or written.
-  std::vector<std::pair<fs::path, const Job*>> outputs;
-  for (Job& job : jobs) {
-    if (!job.refused.empty()) continue;
-    for (const fs::path& out : {job.report, job.plot, job.log}) {
-      const fs::path id = identity(out);
-      if (std::find(seen_inputs.begin(), seen_inputs.end(), id) != seen_inputs.end()) {
-        job.refused = "its results file " + out.string() + " is an input data file of the batch";
-        break;
-      }
-      const auto other = std::find_if(outputs.begin(), outputs.end(),
-                                      [&id](const auto& o) { return o.first == id; });
-      if (other != outputs.end()) {
-        job.refused =
-            "its results file " + out.string() + " is also that of " + other->second->label;
-        break;
-      }
-    }
-    if (!job.refused.empty()) continue;
-    for (const fs::path& out : {job.report, job.plot, job.log}) {
-      outputs.emplace_back(identity(out), &job);
-    }
-  }
-  for (Job& job : jobs) {
-    if (job.refused.empty()) continue;
-    engine::RunOutcome outcome;
-    outcome.end = engine::RunEnd::NotStarted;
-    outcome.text = job.refused;
-    job.code = exit_code(outcome.end);
-    job.failure = job.refused;
-    job.rows = summary_rows(outcome, job.label);
-    job.done = true;
-  }
-  return jobs;
-}
 
-// Runs the jobs not refused on `workers` threads, the calling one among them.
-// After an interrupt no job begins; those under way end and write their files.
-void run_jobs(std::vector<Job>& jobs, unsigned workers, const engine::AnalysisInstant& instant) {
-  std::atomic<std::size_t> next{0};
+  const BatchCounts& counts() const { return counts_; }
+  int worst_code() const { return code_; }
+
+ private:
+  const BatchPlan& plan_;
+  std::mutex mutex_;
+  std::condition_variable room_;
+  std::size_t window_;
+  std::vector<std::optional<Finished>> slots_;
+  std::size_t next_ = 0, written_ = 0;
+  SummaryStream* summary_;
+  std::ostream& err_;
+  ProgressLine& progress_;
+  BatchCounts counts_;
+  int code_ = kExitFinished;
+};
+
+// Runs the inputs on `workers` threads, the calling one among them. After an
+// interrupt no input begins; those under way end and write their files.
+void run_inputs(const BatchPlan& plan, InOrder& order, unsigned workers, bool resume,
+                const engine::AnalysisInstant& instant) {
   const auto work = [&] {
-    for (std::size_t i = next++; i < jobs.size() && InterruptWatch::caught() == 0; i = next++) {
-      Job& job = jobs[i];
-      if (!job.refused.empty()) continue;
+    while (const std::optional<std::size_t> i = order.take()) {
+      Finished finished;
       try {
-        run_job(job, instant);
+        finished = run_input(plan, *i, resume, instant);
       } catch (const std::exception& e) {
         // Memory ran out around the run (reading the input, keeping the rows).
-        job.code = kExitUnexpected;
-        job.failure = std::string("the run ended unexpectedly: ") + e.what();
-        job.rows.clear();
-        job.done = true;
+        finished = Finished{};
+        finished.code = kExitUnexpected;
+        finished.failure = std::string("the run ended unexpectedly: ") + e.what();
       }
+      order.finish(*i, std::move(finished));
     }
   };
   std::vector<std::thread> threads;
@@ -307,20 +374,35 @@ std::optional<unsigned> worker_count(const std::string& text) {
 }  // namespace
 
 void batch_usage(std::ostream& out) {
-  out << "Usage: lumbor batch DIR|FILES... [-j N] [--summary out.csv]\n"
+  out << "Usage: lumbor batch DIR|FILES... [-j N] [--summary out.csv] [--out-dir DIR]\n"
+         "                    [--json] [--html] [--resume] [--quiet] [--progress]\n"
          "Analyses every *.dat file of DIR (in the order of their names) or every FILE\n"
          "given, N at a time (default: one per core), each with its report STEM.out, plot\n"
-         "data STEM.plt and iteration log STEM.log beside it, as lumbor INPUT writes them.\n"
-         "--summary writes one row per problem to a CSV file: the outcome, any error\n"
-         "message, the largest deflection, moment and shear with their depths and the\n"
-         "tie-back forces. An input that fails is named on the standard error.\n"
+         "data STEM.plt and iteration log STEM.log beside it, as lumbor INPUT writes them;\n"
+         "--json and --html also write STEM.json and STEM.html. Runs begin once the\n"
+         "inputs are listed, and each input's files are written as soon as it ends.\n"
+         "--out-dir puts the results in DIR (created with its parents) instead, laid out\n"
+         "as the inputs are below the deepest folder that holds them all: one folder's\n"
+         "inputs go straight into DIR, a/x.dat and b/y.dat into DIR/a and DIR/b.\n"
+         "An input whose results would be another's, or an input of the batch, is refused.\n"
+         "--summary writes one row per problem to a CSV file, in the order of the inputs,\n"
+         "as the inputs end: the outcome, any error message, the largest deflection,\n"
+         "moment and shear with their depths and the tie-back forces.\n"
+         "--resume runs again only the inputs whose results files are not all there and\n"
+         "newer than the input; the others keep their files and have a row \"skipped\".\n"
+         "An input that fails is named on the standard error as it ends. On a terminal\n"
+         "the standard error shows how far the batch has come (done, failed, no solution,\n"
+         "inputs a second, time left); --progress shows it also in a log, every 10 s.\n"
          "The last line counts the inputs solved (every problem has a solution), those\n"
-         "with no solution (the run ended, but a problem has none) and those that failed.\n"
+         "with no solution (the run ended, but a problem has none), those that failed\n"
+         "and those skipped; --quiet leaves it and the progress out.\n"
          "Each input's files replace the previous ones together, or not at all. On an\n"
-         "interrupt (SIGINT, SIGTERM) the runs under way end, no other starts, and the\n"
-         "summary's last row says how many inputs did not run (exit code 130 or 143).\n"
-         "Exit code: 0 when every input is solved; else the largest exit code of the\n"
-         "inputs that failed (see lumbor --help); else 6, some input has no solution.\n";
+         "interrupt (SIGINT, SIGTERM) the runs under way end, no other starts, the\n"
+         "summary keeps the rows of every input done and its last row says how many did\n"
+         "not run (exit code 130 or 143).\n"
+         "Exit code: 0 when every input is solved (or skipped); else the largest exit\n"
+         "code of the inputs that failed (see lumbor --help); else 6, some input has no\n"
+         "solution.\n";
 }
 
 int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -331,15 +413,22 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
       batch_usage(out);
       return kExitFinished;
     }
-    if (a == "-j" || a == "--summary") {
+    if (a == "-j" || a == "--summary" || a == "--out-dir") {
       if (i + 1 >= args.size()) {
-        err << "lumbor: " << a << (a == "-j" ? " needs a number of workers" : " needs a file name")
+        err << "lumbor: " << a
+            << (a == "-j"          ? " needs a number of workers"
+                : a == "--out-dir" ? " needs a directory"
+                                   : " needs a file name")
             << " (see lumbor batch --help)\n";
         return kExitUsage;
       }
       const std::string& value = args[++i];
       if (a == "--summary") {
         options.summary = value;
+        continue;
+      }
+      if (a == "--out-dir") {
+        options.out_dir = value;
         continue;
       }
       const std::optional<unsigned> workers = worker_count(value);
@@ -349,6 +438,16 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
         return kExitUsage;
       }
       options.workers = *workers;
+    } else if (a == "--json") {
+      options.json = true;
+    } else if (a == "--html") {
+      options.html = true;
+    } else if (a == "--quiet" || a == "-q") {
+      options.quiet = true;
+    } else if (a == "--progress") {
+      options.progress = true;
+    } else if (a == "--resume") {
+      options.resume = true;
     } else if (!a.empty() && a[0] == '-') {
       err << "lumbor: unknown option " << a << " (see lumbor batch --help)\n";
       return kExitUsage;
@@ -361,24 +460,31 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
     return kExitUsage;
   }
 
-  std::vector<Job> jobs = plan_jobs(options, err);
-  if (jobs.empty()) {
+  // An interrupt lets the runs under way end and write their files, and
+  // starts no other; the summary then says what ran. One that comes while the
+  // inputs are listed starts none.
+  const InterruptWatch watch(InterruptWatch::Mode::Note);
+  std::string fatal;
+  const std::optional<BatchPlan> plan =
+      plan_batch({options.paths, options.out_dir, options.json, options.html}, err, fatal);
+  if (!plan) {
+    err << "lumbor: " << fatal << "\n";
+    return kExitFileError;
+  }
+  if (plan->inputs.empty()) {
     err << "lumbor: the batch holds no input data file\n";
     return kExitUsage;
   }
+  SummaryStream summary;
   if (options.summary) {
-    const fs::path id = identity(*options.summary);
-    for (const Job& job : jobs) {
-      for (const fs::path& p : {job.input, job.report, job.plot, job.log}) {
-        if (identity(p) == id) {
-          err << "lumbor: the summary file " << options.summary->string() << " would overwrite "
-              << p.string() << "\n";
-          return kExitFileError;
-        }
-      }
+    if (const std::optional<fs::path> file = plan->file_of_the_batch(*options.summary)) {
+      err << "lumbor: the summary file " << options.summary->string() << " would overwrite "
+          << file->string() << "\n";
+      return kExitFileError;
     }
-    if (const std::optional<std::string> why = unwritable_target(*options.summary)) {
-      err << "lumbor: cannot write the summary file " << options.summary->string() << ": " << *why
+    std::string why;
+    if (!summary.open(*options.summary, summary_csv_header(), why)) {
+      err << "lumbor: cannot write the summary file " << options.summary->string() << ": " << why
           << "\n";
       return kExitFileError;
     }
@@ -386,42 +492,28 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
 
   unsigned workers = options.workers;
   if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
-  workers = static_cast<unsigned>(std::min<std::size_t>(workers, jobs.size()));
-  // An interrupt lets the runs under way end and write their files, and
-  // starts no other; the summary then says what ran. One that comes while the
-  // summary is written finds the runs done and is let go.
-  const InterruptWatch watch(InterruptWatch::Mode::Note);
-  run_jobs(jobs, workers, engine::AnalysisInstant::from_environment());
+  workers = static_cast<unsigned>(std::min<std::size_t>(workers, plan->inputs.size()));
+  const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
+  ProgressLine progress(err, options.progress ? (terminal ? ProgressLine::Mode::Terminal
+                                                          : ProgressLine::Mode::Lines)
+                             : terminal && !options.quiet ? ProgressLine::Mode::Terminal
+                                                          : ProgressLine::Mode::None);
+  // A slow input holds back the rows of those after it: 256 results a worker
+  // may wait for it before the workers wait too.
+  InOrder order(*plan, std::size_t{256} * workers, options.summary ? &summary : nullptr, err,
+                progress);
+  if (InterruptWatch::caught() == 0) {
+    run_inputs(*plan, order, workers, options.resume, engine::AnalysisInstant::from_environment());
+  }
   const int interrupt = InterruptWatch::caught();
+  const BatchCounts& counts = order.counts();
+  progress.finish(counts);
 
   // A failed input weighs more than one without a solution, which weighs more
   // than one solved: the exit code is that of the worst.
-  int code = kExitFinished;
-  std::size_t unsolved = 0, failed = 0, left = 0;
-  for (const Job& job : jobs) {
-    if (!job.done) {
-      ++left;
-      continue;
-    }
-    if (job.code == kExitFinished) continue;
-    std::string label = job.label;
-    // A control byte in a file name must not reach the console.
-    for (char& c : label) {
-      if ((c >= 0 && c < ' ') || c == 0x7f) c = '?';
-    }
-    std::string failure = job.failure;
-    for (char& c : failure) {
-      if ((c >= 0 && c < ' ') || c == 0x7f) c = '?';
-    }
-    err << "lumbor: " << label << ": " << failure << "\n";
-    if (job.code == kExitNoSolution) {
-      ++unsolved;
-      continue;
-    }
-    ++failed;
-    code = std::max(code, job.code);
-  }
-  if (failed == 0 && unsolved > 0) code = kExitNoSolution;
+  int code = order.worst_code();
+  if (counts.failed == 0 && counts.unsolved > 0) code = kExitNoSolution;
+  const std::size_t left = counts.total - counts.done;
   const std::string interruption =
       interrupt == 0 ? std::string()
                      : std::string("the batch was interrupted by ") +
@@ -430,28 +522,27 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
                            " did not run";
   bool summary_written = false;
   if (options.summary) {
-    std::string csv = summary_csv_header();
-    for (const Job& job : jobs) {
-      for (const SummaryRow& row : job.rows) csv += summary_csv_line(row);
-    }
-    if (interrupt != 0) csv += summary_csv_line(interrupted_row(interruption));
+    if (interrupt != 0) summary.append(summary_csv_line(interrupted_row(interruption)));
     std::string why;
-    summary_written = write_file_atomically(*options.summary, csv, true, why);
+    summary_written = summary.finish(why);
     if (!summary_written) {
       err << "lumbor: cannot write the summary file " << options.summary->string() << ": " << why
           << "\n";
       code = code == kExitNoSolution ? kExitFileError : std::max(code, kExitFileError);
     }
   }
-  const std::size_t ran = jobs.size() - left;
-  out << jobs.size() << (jobs.size() == 1 ? " input" : " inputs") << ": "
-      << ran - failed - unsolved << " solved, " << unsolved << " no solution, " << failed
-      << " failed";
-  if (interrupt != 0) out << ", " << left << " did not run";
-  if (summary_written) out << "; summary in " << options.summary->string();
-  out << "\n";
+  if (!options.quiet) {
+    out << counts.total << (counts.total == 1 ? " input" : " inputs") << ": "
+        << counts.done - counts.failed - counts.unsolved - counts.skipped << " solved, "
+        << counts.unsolved << " no solution, " << counts.failed << " failed";
+    if (counts.skipped > 0) out << ", " << counts.skipped << " skipped";
+    if (interrupt != 0) out << ", " << left << " did not run";
+    if (summary_written) out << "; summary in " << options.summary->string();
+    out << "\n";
+  }
   if (interrupt != 0) {
-    err << "lumbor: " << interruption << "\n";
+    err << "lumbor: " << interruption << " (" << counts.done << " of " << counts.total
+        << " inputs done)\n";
     return 128 + interrupt;
   }
   return code;

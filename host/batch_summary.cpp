@@ -161,6 +161,14 @@ SummaryRow interrupted_row(const std::string& message) {
   return row;
 }
 
+SummaryRow skipped_row(const std::string& file, const std::string& message) {
+  SummaryRow row;
+  row[column("file")] = file;
+  row[column("run_end")] = std::string("skipped");
+  row[column("message")] = message;
+  return row;
+}
+
 std::string summary_csv_header() {
   std::string line;
   for (std::string_view name : kSummaryColumns) {

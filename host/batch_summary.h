@@ -61,6 +61,10 @@ std::vector<SummaryRow> summary_rows(const engine::RunOutcome& outcome, const st
 // is "interrupted" and its `message` says how many inputs did not run.
 SummaryRow interrupted_row(const std::string& message);
 
+// The row of an input a resumed batch did not run again: its `run_end` is
+// "skipped" and its `message` says why.
+SummaryRow skipped_row(const std::string& file, const std::string& message);
+
 // A line of the CSV file, ended by a line feed: the header of the columns, or a
 // row. A text holding a comma, a quote or a line end is quoted; a text that
 // begins with "=", "+", "-", "@", a tab or a carriage return (which a

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <iostream>
 #include <istream>
+#include <sstream>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -36,9 +38,15 @@ namespace lumbor::host {
 namespace fs = std::filesystem;
 namespace {
 
+// The names of the report header and the results document for the standard
+// streams.
+constexpr const char* kStandardInputName = "(standard input)";
+constexpr const char* kStandardOutputName = "(standard output)";
+
 // What `lumbor INPUT` is asked to do beyond the run itself.
 struct Options {
   std::string out_dir;
+  bool report_to_stdout = false;  // --stdout or --report -: the report on the standard output
   bool json = false;   // write STEM.json
   bool html = false;   // write STEM.html
   bool quiet = false;  // no summary, progress lines or warnings: only failures are shown
@@ -48,8 +56,11 @@ struct Options {
 void usage(std::ostream& out) {
   out << "Usage: lumbor                      run the engine on NAMES.dat in the current directory\n"
          "       lumbor INPUT [--out-dir DIR] [--json [--units display]] [--html] [--quiet]\n"
-         "                                    analyse the input data file INPUT\n"
-         "       lumbor batch DIR|FILES... [-j N] [--summary out.csv]\n"
+         "                    [--stdout | --report -]\n"
+         "                                    analyse the input data file INPUT (- reads\n"
+         "                                    it from the standard input)\n"
+         "       lumbor batch DIR|FILES... [-j N] [--summary out.csv] [--out-dir DIR]\n"
+         "                    [--json] [--html] [--resume] [--quiet] [--progress]\n"
          "                                    analyse many input data files at once\n"
          "                                    (see lumbor batch --help)\n"
          "       lumbor check INPUT [--json]  show how INPUT is read, record by record\n"
@@ -62,7 +73,11 @@ void usage(std::ostream& out) {
          "                                    utilisation (see lumbor design --help)\n"
          "       lumbor --help | --version\n\n"
          "With INPUT, the report STEM.out, the plot data STEM.plt and the iteration log\n"
-         "STEM.log are written beside INPUT (or in DIR); --json also writes the results\n"
+         "STEM.log are written beside INPUT (or in DIR, created with its parents); an\n"
+         "input read from the standard input has the STEM stdin and its files go to DIR\n"
+         "or the current directory. --stdout (or --report -) writes the report to the\n"
+         "standard output instead of STEM.out, and no summary; the other files are\n"
+         "written as usual. --json also writes the results\n"
          "as STEM.json (in the engine's units; --units display adds each problem's values\n"
          "per foot or metre of wall in display units), --html a page with their charts\n"
          "as STEM.html. A summary of the results, in display units, goes to the\n"
@@ -149,25 +164,34 @@ struct RunOutputs {
 // Opens the input data file and the report, plot data and iteration log of
 // `files` and runs the engine on them; the working files stay in memory. The
 // report headers show the names as given; the results go to the temporary
-// files of `outputs`, which replace nothing yet.
+// files of `outputs`, which replace nothing yet. With `given_input` the input
+// is read from it rather than from the file; with `report_out` the report goes
+// there rather than to its file.
 engine::RunOutcome run_on_files(const RunFiles& files, RunOutputs& outputs, std::ostream& err,
-                                bool quiet) {
+                                bool quiet, std::istream* given_input, std::ostream* report_out) {
   // Declared before the streams, so that it outlives their last flush.
   const FileBuffers buffers(3 * kFileBuffer, 2 * kFileBuffer);
   // Opened without waiting and looked at once open: what lies there now is
   // what is read, and only a regular file is.
   std::string why;
-  const int input_fd = open_input(files.input, why);
-  if (input_fd < 0) {
-    return not_started("cannot read the input data file " + files.input.string() + ": " + why,
-                       err);
-  }
   struct InputDescriptor {
-    int fd;
-    ~InputDescriptor() { ::close(fd); }
-  } input_descriptor{input_fd};
-  DescriptorInput input_buffer(input_fd);
-  std::istream input(&input_buffer);
+    int fd = -1;
+    ~InputDescriptor() {
+      if (fd >= 0) ::close(fd);
+    }
+  } input_descriptor;
+  std::optional<DescriptorInput> input_buffer;
+  std::optional<std::istream> input_file;
+  if (given_input == nullptr) {
+    input_descriptor.fd = open_input(files.input, why);
+    if (input_descriptor.fd < 0) {
+      return not_started("cannot read the input data file " + files.input.string() + ": " + why,
+                         err);
+    }
+    input_buffer.emplace(input_descriptor.fd);
+    input_file.emplace(&*input_buffer);
+  }
+  std::istream& input = given_input != nullptr ? *given_input : *input_file;
   const struct {
     AtomicFile& file;
     const fs::path& path;
@@ -179,7 +203,7 @@ engine::RunOutcome run_on_files(const RunFiles& files, RunOutputs& outputs, std:
   // the wall data would be lost.
   for (const auto& o : targets) {
     std::error_code ignored;
-    if (fs::equivalent(files.input, o.path, ignored)) {
+    if (given_input == nullptr && fs::equivalent(files.input, o.path, ignored)) {
       return not_started(
           std::string("the ") + o.role + " " + o.path.string() + " is the input data file", err);
     }
@@ -187,6 +211,10 @@ engine::RunOutcome run_on_files(const RunFiles& files, RunOutputs& outputs, std:
   std::optional<DescriptorBuffer> out_buffers[3];
   std::optional<std::ostream> streams[3];
   for (std::size_t i = 0; i < std::size(targets); ++i) {
+    if (i == 0 && report_out != nullptr) {
+      streams[i].emplace(report_out->rdbuf());
+      continue;
+    }
     if (!targets[i].file.create(targets[i].path, why)) {
       return not_started(std::string("cannot open the ") + targets[i].role + " " +
                              targets[i].path.string() + ": " + why,
@@ -239,41 +267,82 @@ engine::RunOutcome run_on_files(const RunFiles& files, RunOutputs& outputs, std:
   return outcome;
 }
 
-int analyse_file(const std::string& input_arg, const Options& options, std::ostream& out,
-                 std::ostream& err) {
+// The whole of an input data file read from `in` (the standard input), or
+// nothing, with `why` set, when it is larger than a run reads.
+std::optional<std::string> read_whole(std::istream& in, std::string& why) {
+  std::string text;
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) {
+    if (text.size() + static_cast<std::size_t>(in.gcount()) > kMaxBatchInputBytes) {
+      why = "it is larger than " + std::to_string(kMaxBatchInputBytes >> 20) + " MB";
+      return std::nullopt;
+    }
+    text.append(block, static_cast<std::size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    why = "it could not be read";
+    return std::nullopt;
+  }
+  return text;
+}
+
+int analyse_file(const std::string& input_arg, const Options& options, std::istream& in,
+                 std::ostream& out, std::ostream& err) {
   const std::string& out_dir_arg = options.out_dir;
+  const bool from_stdin = input_arg == "-";
   std::error_code ec;
-  const fs::path input = fs::absolute(input_arg, ec);
+  // Read from the standard input, the input has no folder: its results go to
+  // the output directory or the current one, named after "stdin".
+  const fs::path input = from_stdin ? fs::current_path(ec) / "stdin" : fs::absolute(input_arg, ec);
   if (ec) {
     err << "lumbor: cannot read the input data file " << input_arg << "\n";
     return kExitFileError;
   }
-  if (const std::optional<std::string> why = unreadable_input(input)) {
-    err << "lumbor: cannot read the input data file " << input_arg << ": " << *why << "\n";
-    return kExitFileError;
+  if (!from_stdin) {
+    if (const std::optional<std::string> why = unreadable_input(input)) {
+      err << "lumbor: cannot read the input data file " << input_arg << ": " << *why << "\n";
+      return kExitFileError;
+    }
   }
-  const fs::path out_dir =
-      out_dir_arg.empty() ? input.parent_path() : fs::absolute(out_dir_arg, ec);
-  if (ec || !fs::is_directory(out_dir, ec)) {
-    err << "lumbor: the output directory " << out_dir_arg << " does not exist\n";
-    return kExitFileError;
+  fs::path out_dir = input.parent_path();
+  if (!out_dir_arg.empty()) {
+    out_dir = fs::absolute(out_dir_arg, ec);
+    std::error_code ignored;
+    const bool there = !ec && fs::exists(out_dir, ignored);
+    if (!ec && !there) fs::create_directories(out_dir, ec);
+    if (ec || !fs::is_directory(out_dir, ignored)) {
+      err << "lumbor: cannot create the output directory " << out_dir_arg << ": "
+          << (ec ? ec.message() : "it is not a directory") << "\n";
+      return kExitFileError;
+    }
+  }
+  std::optional<std::string> stdin_text;
+  if (from_stdin) {
+    std::string why;
+    stdin_text = read_whole(in, why);
+    if (!stdin_text) {
+      err << "lumbor: cannot read the input data file from the standard input: " << why << "\n";
+      return kExitFileError;
+    }
   }
   const std::string stem = input.stem().string();
-  const fs::path report = out_dir / (stem + ".out");
+  const fs::path report =
+      options.report_to_stdout ? fs::path(kStandardOutputName) : out_dir / (stem + ".out");
   const fs::path plot = out_dir / (stem + ".plt");
   const fs::path log = out_dir / (stem + ".log");
-  RunFiles files{input, report, plot, log, std::nullopt, std::nullopt};
+  RunFiles files{from_stdin ? fs::path(kStandardInputName) : input, report, plot, log,
+                 std::nullopt, std::nullopt};
   if (options.json) files.json = out_dir / (stem + ".json");
   if (options.html) files.html = out_dir / (stem + ".html");
   for (const auto& extra : {files.json, files.html}) {
     std::error_code ignored;
-    if (extra && fs::equivalent(input, *extra, ignored)) {
+    if (extra && !from_stdin && fs::equivalent(input, *extra, ignored)) {
       err << "lumbor: the results file " << extra->string()
           << " would overwrite the input data file; rename the input\n";
       return kExitFileError;
     }
   }
-  for (const fs::path& p : {input, report, plot, log}) {
+  for (const fs::path& p : {files.input, report, plot, log}) {
     if (const std::optional<std::string> why = refused_file_name(p.string())) {
       err << "lumbor: " << *why << "\n";
       return kExitFileError;
@@ -282,7 +351,9 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
   // A results file may replace only a regular file: a directory, device or
   // FIFO in its place is said before the run, and left as it is.
   const std::pair<const char*, std::optional<fs::path>> roles[] = {
-      {"report file", report},      {"plot-data file", plot},     {"iteration log", log},
+      {"report file", options.report_to_stdout ? std::nullopt : std::optional(report)},
+      {"plot-data file", plot},
+      {"iteration log", log},
       {"results file", files.json}, {"results page", files.html}};
   for (const auto& [role, path] : roles) {
     if (!path) continue;
@@ -296,7 +367,11 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
   // An interrupt removes the temporary files and leaves the previous results.
   const InterruptWatch watch(InterruptWatch::Mode::RemoveTemporariesAndEnd);
   RunOutputs outputs;
-  const engine::RunOutcome outcome = run_on_files(files, outputs, err, options.quiet);
+  std::optional<std::istringstream> stdin_input;
+  if (stdin_text) stdin_input.emplace(std::move(*stdin_text));
+  const engine::RunOutcome outcome =
+      run_on_files(files, outputs, err, options.quiet, stdin_input ? &*stdin_input : nullptr,
+                   options.report_to_stdout ? &out : nullptr);
   int code = exit_code(outcome);
 
   // The results of one run replace the previous ones as a set; a run that
@@ -323,7 +398,8 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
       write_document(outputs.html, files.html, "results page",
                      [&] { return results_page(doc, &outcome.record); });
     }
-    std::vector<AtomicFile*> set{&outputs.report, &outputs.plot, &outputs.log};
+    std::vector<AtomicFile*> set{&outputs.plot, &outputs.log};
+    if (!options.report_to_stdout) set.insert(set.begin(), &outputs.report);
     if (files.json) set.push_back(&outputs.json);
     if (files.html) set.push_back(&outputs.html);
     std::string why;
@@ -352,7 +428,8 @@ int analyse_file(const std::string& input_arg, const Options& options, std::ostr
       reported = false;
       break;
   }
-  if (reported && !options.quiet) {
+  // With the report on the standard output, the summary has no place there.
+  if (reported && !options.quiet && !options.report_to_stdout) {
     write_summary(out, outcome.record, files);
     if (outcome.end == engine::RunEnd::Finished) {
       out << (outcome.record.any_unsolved() ? "The run ended; a problem has no solution.\n"
@@ -399,11 +476,26 @@ int exit_code(const engine::RunOutcome& outcome) {
 }
 
 int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+  return run_host(argc, argv, std::cin, out, err);
+}
+
+int run_host(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+             std::ostream& err) {
   std::vector<std::string> args(argv + 1, argv + argc);
   // Without an argument the host is a front end like any other: the exit code
-  // is the entry point's return code.
+  // is the entry point's return code. A person who typed the bare command in
+  // a folder without NAMES.dat is shown how to use it, after the entry
+  // point's own message.
   if (args.empty()) {
-    return engine::run_guarded(".", err, engine::AnalysisInstant::from_environment()).code;
+    std::error_code ec;
+    const bool names_there = fs::exists(fs::symlink_status("NAMES.dat", ec));
+    const int code =
+        engine::run_guarded(".", err, engine::AnalysisInstant::from_environment()).code;
+    if (!names_there) {
+      err << "\n";
+      usage(err);
+    }
+    return code;
   }
   // A batch; an input data file named "batch" is given as ./batch.
   if (args.front() == "batch") return run_batch({args.begin() + 1, args.end()}, out, err);
@@ -429,6 +521,16 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
         return kExitUsage;
       }
       options.out_dir = args[++i];
+    } else if (a == "--stdout") {
+      options.report_to_stdout = true;
+    } else if (a == "--report") {
+      if (i + 1 >= args.size() || args[i + 1] != "-") {
+        err << "lumbor: --report takes - (the standard output); the report file is "
+               "otherwise STEM.out\n";
+        return kExitUsage;
+      }
+      ++i;
+      options.report_to_stdout = true;
     } else if (a == "--json") {
       options.json = true;
     } else if (a == "--html") {
@@ -441,7 +543,7 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
         return kExitUsage;
       }
       options.display_units = args[++i] == "display";
-    } else if (!a.empty() && a[0] == '-') {
+    } else if (a.size() > 1 && a[0] == '-') {
       err << "lumbor: unknown option " << a << " (see lumbor --help)\n";
       return kExitUsage;
     } else if (input.empty()) {
@@ -455,7 +557,7 @@ int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream&
     err << "lumbor: no input data file given (see lumbor --help)\n";
     return kExitUsage;
   }
-  return analyse_file(input, options, out, err);
+  return analyse_file(input, options, in, out, err);
 }
 
 }  // namespace lumbor::host

@@ -2,6 +2,7 @@
 // The command-line host: runs the engine on NAMES.dat in the current directory,
 // or on one input data file with its report, plot data and iteration log
 // written beside it.
+#include <istream>
 #include <ostream>
 
 #include "engine/guarded_run.h"
@@ -24,6 +25,10 @@ int exit_code(engine::RunEnd end);
 // when it ran to its end and some problem has no solution.
 int exit_code(const engine::RunOutcome& outcome);
 
+// Runs the command given by `argv`; `in` is what `lumbor -` reads the input
+// data file from (the standard input by default).
 int run_host(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+int run_host(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+             std::ostream& err);
 
 }  // namespace lumbor::host

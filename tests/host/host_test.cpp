@@ -212,7 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Without arguments the host runs NAMES.dat in the current directory, as a
-// graphical front end would, and ends with the entry point's return code.
+// graphical front end would, and ends with the entry point's return code;
+// without NAMES.dat, the entry point's message is followed by the usage.
 TEST_F(HostTest, WithoutArgumentsRunsTheNamesOfTheCurrentDirectory) {
   const auto previous = fs::current_path();
   fs::current_path(dir_);
@@ -223,8 +224,11 @@ TEST_F(HostTest, WithoutArgumentsRunsTheNamesOfTheCurrentDirectory) {
   const int with_names = run({});
   fs::current_path(previous);
   EXPECT_EQ(without_names, 2);
-  EXPECT_EQ(said_without_names, " lumbor: cannot open the run-control file NAMES.dat\n");
+  EXPECT_EQ(said_without_names.substr(0, said_without_names.find("Usage:")),
+            " lumbor: cannot open the run-control file NAMES.dat\n\n");
+  EXPECT_NE(said_without_names.find("lumbor batch DIR|FILES"), std::string::npos);
   EXPECT_EQ(with_names, 0);
+  EXPECT_EQ(err_.str().find("Usage:"), std::string::npos);
   std::ifstream report(dir_ / "job.out");
   std::stringstream text;
   text << report.rdbuf();
@@ -264,10 +268,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot read the input data file /nonexistent/job.dat"},
         // Refused before the engine runs, which would only find that it cannot
         // open the report there.
-        ArgCase{"MissingOutDir",
-                {"--out-dir", "/nonexistent/dir", "/etc/hostname"},
+        ArgCase{"OutDirIsAFile",
+                {"--out-dir", "/etc/hostname", "/etc/hostname"},
                 kExitFileError,
-                "the output directory /nonexistent/dir does not exist"}),
+                "cannot create the output directory /etc/hostname: it is not a directory"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 struct EndCase {
