@@ -184,8 +184,8 @@ Finished run_input(const BatchPlan& plan, std::size_t index, bool resume,
   if (resume && results_are_newer(input, results)) {
     Finished f;
     f.skipped = true;
-    f.rows.push_back(skipped_row(
-        in.label, "its results files are newer than the input; it was not run again"));
+    f.rows.push_back(
+        skipped_row(in.label, "its results files are newer than the input; it was not run again"));
     return f;
   }
 
@@ -243,8 +243,8 @@ Finished run_input(const BatchPlan& plan, std::size_t index, bool resume,
   }
   Finished f;
   f.code = exit_code(outcome);
-  f.failure =
-      f.code == kExitNoSolution ? "a problem has no solution (see its report)" : failure_line(outcome);
+  f.failure = f.code == kExitNoSolution ? "a problem has no solution (see its report)"
+                                        : failure_line(outcome);
   f.rows = summary_rows(outcome, in.label);
   return f;
 }
@@ -299,8 +299,8 @@ class InOrder {
         ++counts_.skipped;
       } else if (f.code != kExitFinished) {
         progress_.clear();
-        err_ << "lumbor: " << printable(plan_.inputs[written_].label) << ": " << printable(f.failure)
-             << "\n";
+        err_ << "lumbor: " << printable(plan_.inputs[written_].label) << ": "
+             << printable(f.failure) << "\n";
         if (f.code == kExitNoSolution) {
           ++counts_.unsolved;
         } else {
@@ -494,10 +494,10 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
   workers = static_cast<unsigned>(std::min<std::size_t>(workers, plan->inputs.size()));
   const bool terminal = &err == &std::cerr && ::isatty(STDERR_FILENO) == 1;
-  ProgressLine progress(err, options.progress ? (terminal ? ProgressLine::Mode::Terminal
-                                                          : ProgressLine::Mode::Lines)
-                             : terminal && !options.quiet ? ProgressLine::Mode::Terminal
-                                                          : ProgressLine::Mode::None);
+  ProgressLine progress(
+      err, options.progress ? (terminal ? ProgressLine::Mode::Terminal : ProgressLine::Mode::Lines)
+           : terminal && !options.quiet ? ProgressLine::Mode::Terminal
+                                        : ProgressLine::Mode::None);
   // A slow input holds back the rows of those after it: 256 results a worker
   // may wait for it before the workers wait too.
   InOrder order(*plan, std::size_t{256} * workers, options.summary ? &summary : nullptr, err,
@@ -514,12 +514,12 @@ int run_batch(const std::vector<std::string>& args, std::ostream& out, std::ostr
   int code = order.worst_code();
   if (counts.failed == 0 && counts.unsolved > 0) code = kExitNoSolution;
   const std::size_t left = counts.total - counts.done;
-  const std::string interruption =
-      interrupt == 0 ? std::string()
-                     : std::string("the batch was interrupted by ") +
-                           (interrupt == SIGINT ? "SIGINT" : "SIGTERM") + "; " +
-                           std::to_string(left) + (left == 1 ? " input" : " inputs") +
-                           " did not run";
+  const std::string interruption = interrupt == 0
+                                       ? std::string()
+                                       : std::string("the batch was interrupted by ") +
+                                             (interrupt == SIGINT ? "SIGINT" : "SIGTERM") + "; " +
+                                             std::to_string(left) +
+                                             (left == 1 ? " input" : " inputs") + " did not run";
   bool summary_written = false;
   if (options.summary) {
     if (interrupt != 0) summary.append(summary_csv_line(interrupted_row(interruption)));

@@ -275,9 +275,9 @@ std::optional<BatchPlan> plan_batch(const BatchPlanRequest& request, std::ostrea
       continue;
     }
     const std::string key = fs::path(plan.input_identity(input)).replace_extension().string();
-    for (const std::uint32_t owner :
-         named(plan.results_names, key,
-               [&plan](std::uint32_t i) { return plan.results_identity(plan.inputs[i]); })) {
+    for (const std::uint32_t owner : named(plan.results_names, key, [&plan](std::uint32_t i) {
+           return plan.results_identity(plan.inputs[i]);
+         })) {
       BatchInput& refused = plan.inputs[owner];
       refuse(refused, "its results file " + plan.results_path(refused, extension).string() +
                           " is an input data file of the batch");

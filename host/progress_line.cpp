@@ -23,8 +23,8 @@ std::string duration_text(double seconds) {
 std::string progress_text(const BatchCounts& counts, double seconds) {
   std::string text = std::to_string(counts.done) + " of " + std::to_string(counts.total) +
                      (counts.total == 1 ? " input" : " inputs") + " done, " +
-                     std::to_string(counts.failed) + " failed, " +
-                     std::to_string(counts.unsolved) + " no solution";
+                     std::to_string(counts.failed) + " failed, " + std::to_string(counts.unsolved) +
+                     " no solution";
   if (counts.skipped > 0) text += ", " + std::to_string(counts.skipped) + " skipped";
   const std::size_t ran = counts.done - counts.skipped;
   if (ran == 0 || seconds <= 0.0) return text;

@@ -25,8 +25,8 @@ bool SummaryStream::open(const std::filesystem::path& target, std::string_view h
     if (why.empty()) why = std::generic_category().message(errno);
     return false;
   }
-  fd_ = ::open(first.destination().c_str(),
-               O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  fd_ =
+      ::open(first.destination().c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   struct stat st {};
   if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     why = fd_ < 0 ? std::generic_category().message(errno) : "it is no longer a regular file";

@@ -175,13 +175,12 @@ TEST_F(StreamingBatch, NamesThatMeetAreRefused) {
   EXPECT_EQ(read_file(out / "x.out"), "previous");
 
   EXPECT_EQ(run(args), kExitFileError);
-  EXPECT_EQ(err_.str(),
-            "lumbor: " + inputs[1] + ": its results file " + (out / "x.out").string() +
-                " is also that of " + inputs[0] + "\n" + "lumbor: " + inputs[2] +
-                ": its results file " + (out / "y.log").string() +
-                " leads to an input data file of the batch\n" + "lumbor: " + inputs[3] +
-                ": its results file " + (out / "z.out").string() + " leads to that of " +
-                inputs[0] + "\n");
+  EXPECT_EQ(err_.str(), "lumbor: " + inputs[1] + ": its results file " + (out / "x.out").string() +
+                            " is also that of " + inputs[0] + "\n" + "lumbor: " + inputs[2] +
+                            ": its results file " + (out / "y.log").string() +
+                            " leads to an input data file of the batch\n" + "lumbor: " + inputs[3] +
+                            ": its results file " + (out / "z.out").string() +
+                            " leads to that of " + inputs[0] + "\n");
   EXPECT_EQ(read_file(dir_ / "in/y.dat"), good);
   EXPECT_TRUE(fs::is_symlink(out / "z.out"));
 }
@@ -190,13 +189,14 @@ TEST_F(StreamingBatch, NamesThatMeetAreRefused) {
 // or not newer than the input, and lists the others as skipped.
 TEST_F(StreamingBatch, ResumeRunsOnlyWhatIsNotDone) {
   const std::string good = example("cantilever-sheet-pile");
-  for (const char* stem : {"a", "b", "c", "d"}) write_file(dir_ / "w" / (std::string(stem) + ".dat"), good);
+  for (const char* stem : {"a", "b", "c", "d"})
+    write_file(dir_ / "w" / (std::string(stem) + ".dat"), good);
   const fs::path csv = dir_ / "s.csv";
-  const std::vector<std::string> args{"batch", (dir_ / "w").string(), "--json", "--resume",
-                                      "--summary", csv.string()};
+  const std::vector<std::string> args{"batch",    (dir_ / "w").string(), "--json",
+                                      "--resume", "--summary",           csv.string()};
   ASSERT_EQ(run(args), kExitFinished) << err_.str();
-  EXPECT_EQ(out_.str(), "4 inputs: 4 solved, 0 no solution, 0 failed; summary in " +
-                            csv.string() + "\n");
+  EXPECT_EQ(out_.str(),
+            "4 inputs: 4 solved, 0 no solution, 0 failed; summary in " + csv.string() + "\n");
 
   // b changed after its results; c lost its log; d's JSON is a directory.
   fs::last_write_time(dir_ / "w/b.dat",
@@ -221,7 +221,8 @@ TEST_F(StreamingBatch, ResumeRunsOnlyWhatIsNotDone) {
     const char* run_end;
   } expected[] = {{"a", "skipped"}, {"b", "finished"}, {"c", "finished"}, {"d", "not_started"}};
   for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(cell(rows[i + 1], "file"), (dir_ / "w" / (std::string(expected[i].stem) + ".dat")).string());
+    EXPECT_EQ(cell(rows[i + 1], "file"),
+              (dir_ / "w" / (std::string(expected[i].stem) + ".dat")).string());
     EXPECT_EQ(cell(rows[i + 1], "run_end"), expected[i].run_end) << expected[i].stem;
   }
   EXPECT_EQ(cell(rows[1], "message"),
@@ -238,15 +239,18 @@ TEST(ProgressText, CountsRateAndTimeLeft) {
   } cases[] = {
       {{100000, 0, 0, 0, 0}, 0.0, "0 of 100000 inputs done, 0 failed, 0 no solution"},
       // 1200 runs in 0.5 s: 2400 a second; 98800 left take 41.2 s.
-      {{100000, 1200, 3, 1, 0}, 0.5,
+      {{100000, 1200, 3, 1, 0},
+       0.5,
        "1200 of 100000 inputs done, 3 failed, 1 no solution, 2400 a second, about 42 s left"},
       // 30 skipped count as done, not in the rate: 20 run in 8 s is 2.5 a
       // second; 950 left take 380 s, 6.3 min.
-      {{1000, 50, 0, 0, 30}, 8.0,
+      {{1000, 50, 0, 0, 30},
+       8.0,
        "50 of 1000 inputs done, 0 failed, 0 no solution, 30 skipped, 2.5 a second, about 7 min "
        "left"},
       // 1 a second, 7200 left: two hours.
-      {{7210, 10, 0, 2, 0}, 10.0,
+      {{7210, 10, 0, 2, 0},
+       10.0,
        "10 of 7210 inputs done, 0 failed, 2 no solution, 1.0 a second, about 2 h 0 min left"},
       {{1, 1, 1, 0, 0}, 0.25, "1 of 1 input done, 1 failed, 0 no solution, 4.0 a second"},
   };
@@ -296,7 +300,8 @@ pid_t spawn(const std::vector<std::string>& args) {
 TEST_F(StreamingBatch, ABatchKilledOutrightKeepsTheRowsOfWhatEnded) {
   constexpr int kInputs = 40;
   const std::string text = example("tied-soldier-pile");
-  for (int k = 0; k < kInputs; ++k) write_file(dir_ / "w" / ("w" + std::to_string(100 + k) + ".dat"), text);
+  for (int k = 0; k < kInputs; ++k)
+    write_file(dir_ / "w" / ("w" + std::to_string(100 + k) + ".dat"), text);
   const fs::path csv = dir_ / "s.csv";
   const pid_t pid = spawn({"batch", (dir_ / "w").string(), "-j", "1", "--summary", csv.string()});
   // Once the fifth input's report is there, the four before it have ended.
@@ -313,7 +318,8 @@ TEST_F(StreamingBatch, ABatchKilledOutrightKeepsTheRowsOfWhatEnded) {
   const std::vector<std::string> rows = lines_of(summary);
   EXPECT_EQ(rows.front() + "\n", summary_csv_header());
   int reports = 0;
-  for (int k = 0; k < kInputs; ++k) reports += fs::exists(dir_ / "w" / ("w" + std::to_string(100 + k) + ".out"));
+  for (int k = 0; k < kInputs; ++k)
+    reports += fs::exists(dir_ / "w" / ("w" + std::to_string(100 + k) + ".out"));
   if (WIFEXITED(status)) GTEST_SKIP() << "the batch ended before it was killed";
   // One row per input ended: those with their files, but for the one whose
   // row was on its way.
@@ -321,7 +327,8 @@ TEST_F(StreamingBatch, ABatchKilledOutrightKeepsTheRowsOfWhatEnded) {
   EXPECT_LE(rows.size() - 1, static_cast<std::size_t>(reports));
   EXPECT_GE(rows.size(), static_cast<std::size_t>(reports));
   for (std::size_t i = 1; i < rows.size(); ++i) {
-    EXPECT_EQ(cell(rows[i], "file"), (dir_ / "w" / ("w" + std::to_string(99 + i) + ".dat")).string());
+    EXPECT_EQ(cell(rows[i], "file"),
+              (dir_ / "w" / ("w" + std::to_string(99 + i) + ".dat")).string());
     EXPECT_EQ(cell(rows[i], "run_end"), "finished");
   }
 }
@@ -369,8 +376,7 @@ TEST_F(StreamingBatch, TheSingleRunOnTheStandardStreams) {
   EXPECT_EQ(run({"-", "--report", "x.out"}), kExitUsage);
   EXPECT_NE(err_.str().find("--report takes -"), std::string::npos);
   // An input error read from the standard input is told as any other.
-  EXPECT_EQ(run({"-", "--out-dir", out.string()}, "BROKEN WALL\n1 0 1 1 0 0 X\n"),
-            kExitInputError);
+  EXPECT_EQ(run({"-", "--out-dir", out.string()}, "BROKEN WALL\n1 0 1 1 0 0 X\n"), kExitInputError);
   EXPECT_NE(read_file(out / "stdin.out").find("INVALID INTEGER 'X' AT LINE 2"), std::string::npos);
 }
 
