@@ -257,6 +257,31 @@ TEST(ProgressText, CountsRateAndTimeLeft) {
   for (const auto& c : cases) EXPECT_EQ(progress_text(c.counts, c.seconds), c.text);
 }
 
+// On a terminal the line is redrawn in place: not before its time, a shorter
+// line blanks what is left of the longer one, a message first blanks the line,
+// and the last state ends with a line feed.
+TEST(ProgressLineOnATerminal, IsRedrawnInPlace) {
+  std::ostringstream err;
+  ProgressLine line(err, ProgressLine::Mode::Terminal);
+  const BatchCounts many{100000, 0, 0, 0, 0}, few{9, 0, 0, 0, 0};
+  const std::string long_text = "lumbor: 0 of 100000 inputs done, 0 failed, 0 no solution";
+  const std::string short_text = "lumbor: 0 of 9 inputs done, 0 failed, 0 no solution";
+  line.update(many);
+  EXPECT_EQ(err.str(), "");
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  line.update(many);
+  EXPECT_EQ(err.str(), "\r" + long_text);
+  err.str("");
+  line.finish(few);
+  EXPECT_EQ(err.str(),
+            "\r" + short_text + std::string(long_text.size() - short_text.size(), ' ') + "\n");
+  err.str("");
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  line.update(few);
+  line.clear();
+  EXPECT_EQ(err.str(), "\r" + short_text + "\r" + std::string(short_text.size(), ' ') + "\r");
+}
+
 // Not on a terminal, the progress is shown only when asked for, as plain
 // lines; --quiet leaves out the counts but not the failures.
 TEST_F(StreamingBatch, ProgressAndQuiet) {
