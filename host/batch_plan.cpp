@@ -1,8 +1,10 @@
 #include "host/batch_plan.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <string_view>
 #include <system_error>
@@ -11,6 +13,36 @@
 namespace lumbor::host {
 namespace fs = std::filesystem;
 namespace {
+
+// The parts of a file's name as std::filesystem tells them (a name that
+// begins with its only dot has no extension), taken from the text itself: a
+// million names are looked at without building a path of each.
+std::string_view file_name(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+std::size_t extension_dot(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || name == "..") return name.size();
+  return dot;
+}
+std::string_view stem_of(std::string_view path) {
+  const std::string_view name = file_name(path);
+  return name.substr(0, extension_dot(name));
+}
+std::string_view extension_of(std::string_view path) {
+  const std::string_view name = file_name(path);
+  return name.substr(extension_dot(name));
+}
+// `folder` and `name` joined as the operator / of std::filesystem joins them.
+std::string joined(const std::string& folder, std::string_view name) {
+  std::string path;
+  path.reserve(folder.size() + 1 + name.size());
+  path += folder;
+  if (!folder.empty() && folder.back() != '/') path += '/';
+  path += name;
+  return path;
+}
 
 std::uint64_t hash_of(const std::string& identity) {
   return std::hash<std::string_view>{}(identity);
@@ -62,16 +94,31 @@ Listing list_inputs(const std::vector<std::string>& paths, std::ostream& err) {
     // refused in its row.
     const std::uint32_t folder = folder_index(listing, index, arg);
     const std::size_t first = listing.inputs.size();
-    for (fs::directory_iterator it(arg, ec), end; !ec && it != end; it.increment(ec)) {
-      if (it->path().extension() != ".dat") continue;
+    DIR* const entries = ::opendir(arg.c_str());
+    int error = entries == nullptr ? errno : 0;
+    while (entries != nullptr) {
+      errno = 0;
+      const dirent* entry = ::readdir(entries);
+      if (entry == nullptr) {
+        error = errno;
+        break;
+      }
+      const std::string_view name = entry->d_name;
+      if (extension_of(name) != ".dat") continue;
       BatchInput& input = listing.inputs.emplace_back();
-      input.label = it->path().string();
+      input.label = joined(arg, name);
       input.folder = folder;
-      std::error_code type_ec;
-      input.link = it->is_symlink(type_ec);
+      if (entry->d_type == DT_LNK) {
+        input.link = true;
+      } else if (entry->d_type == DT_UNKNOWN) {
+        struct stat own {};
+        input.link = ::lstat(input.label.c_str(), &own) == 0 && S_ISLNK(own.st_mode);
+      }
     }
-    if (ec) {
-      err << "lumbor: cannot list the directory " << arg << ": " << ec.message() << "\n";
+    if (entries != nullptr) ::closedir(entries);
+    if (error != 0) {
+      err << "lumbor: cannot list the directory " << arg << ": "
+          << std::generic_category().message(error) << "\n";
     } else if (listing.inputs.size() == first) {
       err << "lumbor: no input data file (*.dat) in " << arg << "\n";
     }
@@ -113,20 +160,20 @@ std::vector<std::uint32_t> named(const NameIndex& names, const std::string& iden
 }  // namespace
 
 fs::path BatchPlan::input_path(const BatchInput& input) const {
-  return folders[input.folder].absolute / fs::path(input.label).filename();
+  return folders[input.folder].absolute / file_name(input.label);
 }
 
 fs::path BatchPlan::results_path(const BatchInput& input, const std::string& extension) const {
-  return folders[input.folder].out / (fs::path(input.label).stem().string() + extension);
+  return folders[input.folder].out / (std::string(stem_of(input.label)) + extension);
 }
 
 std::string BatchPlan::input_identity(const BatchInput& input) const {
   if (input.link) return canonical_text(input_path(input));
-  return (fs::path(folders[input.folder].canonical) / fs::path(input.label).filename()).string();
+  return joined(folders[input.folder].canonical, file_name(input.label));
 }
 
 std::string BatchPlan::results_identity(const BatchInput& input) const {
-  return (fs::path(folders[input.folder].out_canonical) / fs::path(input.label).stem()).string();
+  return joined(folders[input.folder].out_canonical, stem_of(input.label));
 }
 
 std::optional<std::uint32_t> BatchPlan::input_named(const std::string& identity) const {
@@ -269,7 +316,7 @@ std::optional<BatchPlan> plan_batch(const BatchPlanRequest& request, std::ostrea
   // A results file that is an input of the batch would be overwritten while
   // it is read: every input with that file among its results is refused.
   for (const BatchInput& input : plan.inputs) {
-    const std::string extension = fs::path(input.label).extension().string();
+    const std::string extension(extension_of(input.label));
     if (std::find(plan.extensions.begin(), plan.extensions.end(), extension) ==
         plan.extensions.end()) {
       continue;
