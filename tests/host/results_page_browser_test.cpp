@@ -1,11 +1,13 @@
 // The results page in a real browser: headless Chromium renders the page of
-// every bundled example; every chart the results call for must be there with its
-// lines drawn, and no script may fail. A screenshot of the page is kept among
+// every bundled example (one browser for all of them, a tab for each); every
+// chart the results call for must be there with its lines drawn, and no script
+// may fail. A screenshot of the page is kept among
 // the test outputs (build/tests/test-output/) for people to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <regex>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/headless_browser.h"
 #include "host/host.h"
 #include "host/results_page.h"
 
@@ -30,13 +33,6 @@ std::string read_file(const fs::path& p) {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-fs::path chromium() {
-  for (const char* p : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
-    if (fs::exists(p)) return p;
-  }
-  return {};
 }
 
 // The text of the page's status element, with the entities the serialisation adds undone.
@@ -135,29 +131,21 @@ class ResultsPageInBrowser : public ::testing::TestWithParam<std::string> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs headless Chromium on the page with every problem drawn (#all) and
-  // `what` (--dump-dom, a screenshot or a print); returns its exit status.
-  int browse(const fs::path& browser, const fs::path& page, const std::string& what,
-             const fs::path& out) {
-    const std::string command =
-        "timeout 120 '" + browser.string() +
-        "' --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
-        " --disable-background-networking --disable-component-update --disable-sync"
-        " --user-data-dir='" + (dir_ / ("profile" + std::to_string(++runs_))).string() +
-        "' --virtual-time-budget=20000 " + what + " 'file://" + page.string() + "#all' > '" +
-        out.string() + "' 2>> '" + (dir_ / "chromium.log").string() + "'";
-    return std::system(command.c_str());
-  }
-
   fs::path dir_;
-  int runs_ = 0;
 };
 
+// The page is drawn in a viewport of the size a headless browser's window has
+// by default; the screenshot is taken in a tall one that holds a problem whole.
+constexpr int kPageWidth = 800, kPageHeight = 600;
+constexpr int kShotWidth = 1400, kShotHeight = 2200;
+constexpr std::chrono::seconds kDrawingLimit{60};
+const char* const kDone =
+    "JSON.parse(document.getElementById('render-status').textContent || '{}').state === 'done'";
+
 TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
-  const fs::path browser = chromium();
-  if (browser.empty()) {
-    GTEST_SKIP() << "chromium is not installed (tools/ensure-toolchain installs it): "
-                    "the results page was not rendered";
+  test_support::HeadlessBrowser* const browser = test_support::HeadlessBrowser::shared();
+  if (browser == nullptr) {
+    GTEST_SKIP() << test_support::HeadlessBrowser::why() << ": the results page was not rendered";
   }
   const fs::path example = fs::path(LUMBOR_SOURCE_DIR) / "examples" / (GetParam() + ".dat");
   fs::copy_file(example, dir_ / example.filename());
@@ -167,11 +155,13 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
   ASSERT_EQ(run_host(static_cast<int>(argv.size()), argv.data(), out, err), kExitFinished)
       << err.str();
   const fs::path page = dir_ / (GetParam() + ".html");
+  const std::string url = "file://" + page.string() + "#all";
   const json doc = json::parse(read_file(dir_ / (GetParam() + ".json")));
 
-  ASSERT_EQ(browse(browser, page, "--dump-dom", dir_ / "dom.html"), 0)
-      << read_file(dir_ / "chromium.log");
-  const std::string text = status_text(read_file(dir_ / "dom.html"));
+  test_support::HeadlessBrowser::Tab tab(*browser, url, kPageWidth, kPageHeight);
+  tab.wait_for(kDone, kDrawingLimit);
+  const std::string dom = tab.dom();
+  const std::string text = status_text(dom);
   ASSERT_FALSE(text.empty()) << "the page has no status element";
   const json status = json::parse(text, nullptr, false);
   ASSERT_FALSE(status.is_discarded()) << text;
@@ -193,7 +183,6 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
 
   // Every stage's heading has its own title; the tie-back forces by stage are
   // the report's, per foot or metre of wall and per tie back.
-  const std::string dom = read_file(dir_ / "dom.html");
   const auto tables = report_tie_back_tables(read_file(dir_ / (GetParam() + ".out")));
   std::size_t table = 0;
   std::size_t cells = 0;
@@ -235,21 +224,18 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
   fs::create_directories(shots);
   const fs::path shot = shots / (GetParam() + ".png");
   fs::remove(shot);
-  EXPECT_EQ(browse(browser, page, "--hide-scrollbars --window-size=1400,2200 --screenshot='" +
-                                      shot.string() + "'",
-                   dir_ / "screenshot.log"),
-            0)
-      << read_file(dir_ / "chromium.log");
+  {
+    test_support::HeadlessBrowser::Tab tall(*browser, url, kShotWidth, kShotHeight);
+    EXPECT_TRUE(tall.wait_for(kDone, kDrawingLimit));
+    tall.screenshot(shot);
+  }
   EXPECT_EQ(read_file(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
   // Printed, every problem (and the stages' envelopes) starts a page of its own;
   // the pages are kept as pictures beside the screenshot.
   const fs::path pdf = shots / (GetParam() + ".pdf");
   fs::remove(pdf);
-  ASSERT_EQ(browse(browser, page, "--no-pdf-header-footer --print-to-pdf='" + pdf.string() + "'",
-                   dir_ / "print.log"),
-            0)
-      << read_file(dir_ / "chromium.log");
+  tab.print(pdf);
   ASSERT_EQ(read_file(pdf).substr(0, 5), "%PDF-");
   if (std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "poppler-utils is not installed (tools/ensure-toolchain installs it): "
