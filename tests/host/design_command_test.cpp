@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -118,6 +119,62 @@ TEST_F(DesignCommandTest, AnswersOnTheConsoleInTheDocumentAndOnThePage) {
   EXPECT_LT(panel, page.rfind("</body>"));
   EXPECT_NE(page.find("Embedment search: F against tip depth"), std::string::npos);
   EXPECT_NE(page.find("moment utilisation M/(S fy)"), std::string::npos);
+}
+
+// The console shows its figures as an engineer reads them: moments per foot or
+// metre of wall, depths in feet or metres, tie-back forces in kip or kN, in
+// fixed point; the document keeps the engine's values, from which the shown
+// ones are worked out here by hand.
+TEST_F(DesignCommandTest, ConsoleShowsDisplayUnitsAndTheDocumentTheEnginesValues) {
+  const struct {
+    const char* example;
+    bool si;
+  } cases[] = {
+      {"anchored-sheet-pile-layered", false},  // one foot of wall, lb and in
+      {"tied-soldier-pile", true},             // soldier piles 2.5 m apart, kN and m
+  };
+  for (const auto& c : cases) {
+    const fs::path input = dir_ / (std::string(c.example) + ".dat");
+    fs::copy_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / (std::string(c.example) + ".dat"),
+                  input);
+    ASSERT_EQ(run({input.string(), "--fos", "--yield", "1=39000", "--json"}), kExitFinished)
+        << err_.str();
+    const std::string console = out_.str();
+    const json doc = json::parse(read_file(dir_ / (std::string(c.example) + ".json")));
+    const json& problem = doc.at("problems").at(0);
+    const double width = problem.at("wall_width").get<double>();
+    const json& stage = doc.at("design").at("utilisation").at(0);
+    const int peak = stage.at("peak_station").get<int>();
+    double M = 0.0, depth = 0.0;
+    for (const json& row : stage.at("stations")) {
+      if (row.at("station").get<int>() == peak) {
+        M = row.at("moment").get<double>();
+        depth = row.at("depth").get<double>();
+      }
+    }
+    ASSERT_NE(M, 0.0) << c.example;
+    // lb-in for `width` inches -> kip-ft per foot; kN-m for `width` metres -> kN-m per metre.
+    const double shown_M = c.si ? M / width : M * (12.0 / width) / 12000.0;
+    char line[200];
+    std::snprintf(line, sizeof line, "peak at %.2f %s (station %d, cross section 1): M = %.*f %s",
+                  depth, c.si ? "m" : "ft", peak, c.si ? 1 : 2, shown_M,
+                  c.si ? "kN\u00b7m/m" : "kip-ft/ft");
+    EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
+
+    const json& tie_back = doc.at("design").at("tie_backs").at(0);
+    const double to_shown = c.si ? 1.0 : 1.0 / 1000.0;
+    std::snprintf(line, sizeof line, "        1         1  %9.1f  %9.1f  %9.1f", 
+                  tie_back.at("prestress").get<double>() * to_shown,
+                  tie_back.at("force").get<double>() * to_shown,
+                  tie_back.at("change_from_prestress").get<double>() * to_shown);
+    EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
+    EXPECT_NE(console.find(c.si ? "(force per tie back, kN;" : "(force per tie back, kip;"),
+              std::string::npos)
+        << console;
+    // Nothing in the engine's own units, nor in exponent form.
+    EXPECT_EQ(console.find(" lb-in"), std::string::npos) << console;
+    EXPECT_EQ(console.find("e+"), std::string::npos) << console;
+  }
 }
 
 }  // namespace
