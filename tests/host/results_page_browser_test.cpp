@@ -179,6 +179,11 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
     EXPECT_TRUE(chart["crowded"].empty()) << chart.dump();
   }
   EXPECT_EQ(status["profiles"].get<std::size_t>(), doc["problems"].size());
+  // The soil profile's labels (layer names, water tables, the excavation, tie
+  // backs), measured as boxes on the page, keep clear of each other and of
+  // the wall.
+  EXPECT_TRUE(status["profileOverlaps"].is_array() && status["profileOverlaps"].empty())
+      << status["profileOverlaps"].dump();
   EXPECT_EQ(status["drawn"], status["problems"].get<int>() + (doc["envelopes"].is_null() ? 0 : 1));
 
   // Every stage's heading has its own title; the tie-back forces by stage are
@@ -253,6 +258,61 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
                          (shots / (GetParam() + "-print")).string() + "'")
                             .c_str()),
             0);
+}
+
+// A problem that ended on an input error has no soil profile to draw: its page
+// shows the problem and its message, and no empty profile panel, whether the
+// error came before the soil data or in them.
+TEST(ResultsPageInBrowserInputError, DrawsNoSoilProfile) {
+  test_support::HeadlessBrowser* const browser = test_support::HeadlessBrowser::shared();
+  if (browser == nullptr) {
+    GTEST_SKIP() << test_support::HeadlessBrowser::why() << ": the results page was not rendered";
+  }
+  const struct {
+    const char* name;
+    const char* cut_at;       // the input ends before this text ...
+    const char* replaced_by;  // ... or it is replaced by this
+  } cases[] = {
+      {"ends-in-the-wall-data", "0                      / no loads", nullptr},
+      {"layer-without-thickness", "1 600.0 ", "1 100.0 "},
+  };
+  const fs::path dir = fs::temp_directory_path() / ("lumbor-page-error-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string example =
+      read_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "anchored-sheet-pile-layered.dat");
+  for (const auto& c : cases) {
+    std::string text = example;
+    const std::size_t at = text.find(c.cut_at);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    if (c.replaced_by == nullptr) {
+      text.resize(at);
+    } else {
+      text.replace(at, std::string(c.cut_at).size(), c.replaced_by);
+    }
+    const fs::path input = dir / (std::string(c.name) + ".dat");
+    std::ofstream(input, std::ios::binary) << text;
+    const std::string input_name = input.string();
+    std::vector<const char*> argv{"lumbor", input_name.c_str(), "--json", "--html", "--quiet"};
+    std::ostringstream out, err;
+    ASSERT_EQ(run_host(static_cast<int>(argv.size()), argv.data(), out, err), kExitInputError)
+        << c.name << ": " << err.str();
+
+    test_support::HeadlessBrowser::Tab tab(
+        *browser, "file://" + (dir / (std::string(c.name) + ".html")).string() + "#all", kPageWidth,
+        kPageHeight);
+    EXPECT_TRUE(tab.wait_for(kDone, kDrawingLimit)) << c.name;
+    const std::string dom = tab.dom();
+    const json status = json::parse(status_text(dom), nullptr, false);
+    ASSERT_FALSE(status.is_discarded()) << c.name << ": " << status_text(dom);
+    EXPECT_TRUE(status["errors"].empty()) << c.name << ": " << status["errors"].dump();
+    EXPECT_EQ(status["drawn"], 1) << c.name;
+    EXPECT_EQ(status["profiles"], 0) << c.name;
+    EXPECT_EQ(dom.find("<figcaption>Soil profile</figcaption>"), std::string::npos) << c.name;
+    EXPECT_TRUE(dom.find("MORE DATA EXPECTED") != std::string::npos ||
+                dom.find("HAS NO THICKNESS") != std::string::npos)
+        << c.name << ": the page does not show the input error";
+  }
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ResultsPageInBrowser,
