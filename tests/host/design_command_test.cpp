@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/command_fixture.h"
 #include "host/host.h"
 #include "host/schema_check.h"
 
@@ -20,40 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::example_path;
+using test_support::read_file;
 
-class DesignCommandTest : public ::testing::Test {
+class DesignCommandTest : public test_support::CommandTest {
  protected:
+  DesignCommandTest() : CommandTest("lumbor-design-", {"design"}) {}
   void SetUp() override {
-    std::string name = std::string("lumbor-design-") + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = fs::temp_directory_path() / name;
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::copy_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "anchored-sheet-pile-layered.dat",
-                  dir_ / "wall.dat");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int run(std::vector<std::string> args) {
-    std::vector<const char*> argv{"lumbor", "design"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    out_.str("");
-    err_.str("");
-    return run_host(static_cast<int>(argv.size()), argv.data(), out_, err_);
+    CommandTest::SetUp();
+    fs::copy_file(example_path("anchored-sheet-pile-layered"), dir_ / "wall.dat");
   }
   std::string wall() const { return (dir_ / "wall.dat").string(); }
-
-  fs::path dir_;
-  std::ostringstream out_, err_;
 };
 
 TEST_F(DesignCommandTest, WrongArgumentsAreRefusedWithAPlainMessage) {
@@ -135,8 +113,7 @@ TEST_F(DesignCommandTest, ConsoleShowsDisplayUnitsAndTheDocumentTheEnginesValues
   };
   for (const auto& c : cases) {
     const fs::path input = dir_ / (std::string(c.example) + ".dat");
-    fs::copy_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / (std::string(c.example) + ".dat"),
-                  input);
+    fs::copy_file(example_path(c.example), input);
     ASSERT_EQ(run({input.string(), "--fos", "--yield", "1=39000", "--json"}), kExitFinished)
         << err_.str();
     const std::string console = out_.str();

@@ -19,6 +19,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/command_fixture.h"
 #include "host/headless_browser.h"
 #include "host/host.h"
 #include "host/results_page.h"
@@ -28,12 +29,7 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::read_file;
 
 // The text of the page's status element, with the entities the serialisation adds undone.
 std::string status_text(const std::string& dom) {
