@@ -279,7 +279,8 @@ void Run::count_run_work(const common::Control& control) {
   };
   for (const auto& b : bounds) {
     if (b.total > b.limit) {
-      throw common::input_error("ERROR -- THE PROBLEMS OF THIS INPUT FILE TOGETHER ASK FOR TOO MUCH WORK")
+      throw common::input_error(
+          "ERROR -- THE PROBLEMS OF THIS INPUT FILE TOGETHER ASK FOR TOO MUCH WORK")
           .with_detail("WITH PROBLEM " + std::to_string(problem_counter_) + " THEY ASK FOR " +
                        std::to_string(b.total) + " " + b.what + ", AT MOST " +
                        std::to_string(b.limit) + " IN ONE RUN (CONTROL RECORD 2" +

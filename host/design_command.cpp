@@ -194,8 +194,7 @@ void write_utilisation(std::ostream& out, const design::DesignAnswers& a) {
     const common::DisplayUnits d = display_units(record, s.problem);
     out << "peak at " << d.with_unit(Shown::Depth, p.X) << " (station " << p.station
         << ", cross section " << p.cross_section << "): M = " << d.with_unit(Shown::Moment, p.M)
-        << ", S = " << general(p.S.value_or(0.0))
-        << ", M/S = " << general(p.stress.value_or(0.0));
+        << ", S = " << general(p.S.value_or(0.0)) << ", M/S = " << general(p.stress.value_or(0.0));
     if (p.utilisation) out << ", utilisation " << fixed(*p.utilisation, 3);
     out << "\n";
   }

@@ -45,8 +45,8 @@ int read_header(common::FreeReader& reader, const common::Control& control,
                                 common::kMaxCurvePoints, where);
   }
   if (header.NPYPT < 2) {
-    throw common::input_error("ERROR -- ", curve_name(index, header.IPYSTA), " HAS ",
-                              header.NPYPT, " POINTS: AT LEAST 2 ARE NEEDED", where);
+    throw common::input_error("ERROR -- ", curve_name(index, header.IPYSTA), " HAS ", header.NPYPT,
+                              " POINTS: AT LEAST 2 ARE NEEDED", where);
   }
   if (control.NWSEC <= 0) {
     throw common::input_error("ERROR -- ", curve_name(index, header.IPYSTA),

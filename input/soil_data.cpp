@@ -70,10 +70,9 @@ void read_soil_data(common::FreeReader& reader, const common::UnitSystem& units,
     // does not reach below it would end the working layers of the earth
     // pressure there and put the curve depths of the p-y curves upside down.
     if (!(layer.XLAY > above)) {
-      throw common::input_error("ERROR -- SOIL LAYER ", number,
-                                " HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW ",
-                                i == 0 ? std::string("THE TOP OF THE WALL")
-                                       : "THE BOTTOM OF LAYER " + std::to_string(i))
+      throw common::input_error(
+          "ERROR -- SOIL LAYER ", number, " HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW ",
+          i == 0 ? std::string("THE TOP OF THE WALL") : "THE BOTTOM OF LAYER " + std::to_string(i))
           .at(reader.line_number());
     }
     above = layer.XLAY;

@@ -127,7 +127,8 @@ void read_wall_sections(common::FreeReader& reader, const common::Control& contr
     // each must run downward and begin where the one above it ends, or below.
     const std::string where = here(reader);
     if (s.XBOT < s.XTOP) {
-      throw common::input_error("ERROR -- WALL SECTION ", k, " HAS ITS BOTTOM ABOVE ITS TOP", where);
+      throw common::input_error("ERROR -- WALL SECTION ", k, " HAS ITS BOTTOM ABOVE ITS TOP",
+                                where);
     }
     if (!wall.sections.empty() && s.XTOP < wall.sections.back().XBOT) {
       throw common::input_error("ERROR -- WALL SECTIONS ", k - 1, " AND ", k,

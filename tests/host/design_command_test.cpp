@@ -140,7 +140,7 @@ TEST_F(DesignCommandTest, ConsoleShowsDisplayUnitsAndTheDocumentTheEnginesValues
 
     const json& tie_back = doc.at("design").at("tie_backs").at(0);
     const double to_shown = c.si ? 1.0 : 1.0 / 1000.0;
-    std::snprintf(line, sizeof line, "        1         1  %9.1f  %9.1f  %9.1f", 
+    std::snprintf(line, sizeof line, "        1         1  %9.1f  %9.1f  %9.1f",
                   tie_back.at("prestress").get<double>() * to_shown,
                   tie_back.at("force").get<double>() * to_shown,
                   tie_back.at("change_from_prestress").get<double>() * to_shown);

@@ -212,7 +212,8 @@ json HeadlessBrowser::next_message(Clock::time_point until) {
     if (end != std::string::npos) {
       json message = json::parse(buffer_.substr(0, end), nullptr, false);
       buffer_.erase(0, end + 1);
-      if (message.is_discarded()) throw std::runtime_error("the browser sent a message that is not JSON");
+      if (message.is_discarded())
+        throw std::runtime_error("the browser sent a message that is not JSON");
       return message;
     }
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
@@ -229,7 +230,8 @@ json HeadlessBrowser::next_message(Clock::time_point until) {
   }
 }
 
-json HeadlessBrowser::call(const std::string& method, const json& params, const std::string& session) {
+json HeadlessBrowser::call(const std::string& method, const json& params,
+                           const std::string& session) {
   const int id = ++next_id_;
   json command{{"id", id}, {"method", method}, {"params", params}};
   if (!session.empty()) command["sessionId"] = session;
@@ -245,7 +247,8 @@ json HeadlessBrowser::call(const std::string& method, const json& params, const 
   for (;;) {
     json message = next_message(until);
     if (message.contains("id") && message["id"] == id) {
-      if (message.contains("error")) throw std::runtime_error(method + ": " + message["error"].dump());
+      if (message.contains("error"))
+        throw std::runtime_error(method + ": " + message["error"].dump());
       return message.value("result", json::object());
     }
     if (message.contains("method")) {
@@ -277,7 +280,8 @@ void HeadlessBrowser::await_event(const std::string& method, const std::string& 
 HeadlessBrowser::Tab::Tab(HeadlessBrowser& browser, const std::string& url, int width, int height)
     : browser_(browser) {
   target_ = browser_.call("Target.createTarget", {{"url", "about:blank"}})["targetId"];
-  session_ = browser_.call("Target.attachToTarget", {{"targetId", target_}, {"flatten", true}})["sessionId"];
+  session_ = browser_.call("Target.attachToTarget",
+                           {{"targetId", target_}, {"flatten", true}})["sessionId"];
   call("Page.enable");
   call("Emulation.setDeviceMetricsOverride",
        {{"width", width}, {"height", height}, {"deviceScaleFactor", 1}, {"mobile", false}});
@@ -287,7 +291,8 @@ HeadlessBrowser::Tab::Tab(HeadlessBrowser& browser, const std::string& url, int 
     it = (*it).value("sessionId", "") == session_ ? events.erase(it) : it + 1;
   }
   const json navigated = call("Page.navigate", {{"url", url}});
-  if (navigated.contains("errorText")) throw std::runtime_error(url + ": " + navigated["errorText"].dump());
+  if (navigated.contains("errorText"))
+    throw std::runtime_error(url + ": " + navigated["errorText"].dump());
   browser_.await_event("Page.loadEventFired", session_, kAnswerLimit);
 }
 
@@ -304,14 +309,16 @@ json HeadlessBrowser::Tab::call(const std::string& method, json params) {
 }
 
 json HeadlessBrowser::Tab::evaluate(const std::string& expression) {
-  const json answer = call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}});
+  const json answer =
+      call("Runtime.evaluate", {{"expression", expression}, {"returnByValue", true}});
   if (answer.contains("exceptionDetails")) {
     throw std::runtime_error(expression + ": " + answer["exceptionDetails"].dump());
   }
   return answer["result"].value("value", json());
 }
 
-bool HeadlessBrowser::Tab::wait_for(const std::string& expression, std::chrono::milliseconds limit) {
+bool HeadlessBrowser::Tab::wait_for(const std::string& expression,
+                                    std::chrono::milliseconds limit) {
   const auto until = Clock::now() + limit;
   for (;;) {
     if (evaluate("Boolean(" + expression + ")") == true) return true;

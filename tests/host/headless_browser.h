@@ -9,9 +9,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace lumbor::test_support {
 
@@ -47,7 +46,8 @@ class HeadlessBrowser {
     void print(const std::filesystem::path& pdf);
 
    private:
-    nlohmann::json call(const std::string& method, nlohmann::json params = nlohmann::json::object());
+    nlohmann::json call(const std::string& method,
+                        nlohmann::json params = nlohmann::json::object());
     HeadlessBrowser& browser_;
     std::string target_;
     std::string session_;

@@ -9,15 +9,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <regex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "host/command_fixture.h"
 #include "host/headless_browser.h"
@@ -272,7 +271,8 @@ TEST(ResultsPageInBrowserInputError, DrawsNoSoilProfile) {
       {"ends-in-the-wall-data", "0                      / no loads", nullptr},
       {"layer-without-thickness", "1 600.0 ", "1 100.0 "},
   };
-  const fs::path dir = fs::temp_directory_path() / ("lumbor-page-error-" + std::to_string(::getpid()));
+  const fs::path dir =
+      fs::temp_directory_path() / ("lumbor-page-error-" + std::to_string(::getpid()));
   fs::create_directories(dir);
   const std::string example =
       read_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "anchored-sheet-pile-layered.dat");
