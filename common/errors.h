@@ -30,6 +30,12 @@ struct InputError : std::runtime_error {
     return InputError(std::string(what()) + " AT LINE " + std::to_string(line),
                       trailing_empty_lines, detail);
   }
+
+  // The same error with a detail line below its message (why the value is
+  // refused, or what was asked for).
+  InputError with_detail(std::string detail_line) const {
+    return InputError(what(), trailing_empty_lines, std::move(detail_line));
+  }
 };
 
 namespace message_pieces {

@@ -45,7 +45,7 @@ WorkingFileWriter::WorkingFileWriter(const WorkingFilePlace& place, std::string_
 }
 
 void WorkingFileWriter::fail(std::string_view what) const {
-  throw InputError("ERROR -- " + name_ + " " + std::string(what));
+  throw input_error("ERROR -- ", name_, " ", std::string(what));
 }
 
 WorkingFileWriter& WorkingFileWriter::integer(long long value) {
@@ -105,14 +105,14 @@ WorkingFileReader::WorkingFileReader(const WorkingFilePlace& place, std::string_
     : name_(file_name(role, place.path)) {
   if (place.store != nullptr) {
     const std::string* text = place.store->find(place.path.string());
-    if (text == nullptr) throw InputError("ERROR -- " + name_ + " CANNOT BE OPENED FOR READING");
+    if (text == nullptr) throw input_error("ERROR -- ", name_, " CANNOT BE OPENED FOR READING");
     text_.emplace(*text);
     text_in_.rdbuf(&*text_);
     reader_.emplace(text_in_, name_);
     return;
   }
   in_.open(place.path, std::ios::binary);
-  if (!in_) throw InputError("ERROR -- " + name_ + " CANNOT BE OPENED FOR READING");
+  if (!in_) throw input_error("ERROR -- ", name_, " CANNOT BE OPENED FOR READING");
   reader_.emplace(in_, name_);
 }
 

@@ -52,12 +52,11 @@ void refuse_unheld_wall(const common::Data& data, const common::UnitSystem& unit
   const bool held = !data.supports.restraints.empty() || !data.supports.tie_backs.empty() ||
                     c.NSDS > 0 || c.NPYU > 0 || c.KEP == 4;
   if (held) return;
-  throw common::InputError(
-      "ERROR -- THE EXCAVATION LEVEL AT " + depth_text(units, data.soil.HFREE) +
-          " IS AT OR BELOW THE TIP OF THE WALL AT " + depth_text(units, tip),
-      0,
-      "NO SOIL IN FRONT OF THE WALL, AND NO RESTRAINT, TIE BACK, SPECIFIED DEFLECTION OR "
-      "P-Y CURVE HOLDS IT");
+  throw common::input_error("ERROR -- THE EXCAVATION LEVEL AT ", depth_text(units, data.soil.HFREE),
+                            " IS AT OR BELOW THE TIP OF THE WALL AT ", depth_text(units, tip))
+      .with_detail(
+          "NO SOIL IN FRONT OF THE WALL, AND NO RESTRAINT, TIE BACK, SPECIFIED DEFLECTION OR "
+          "P-Y CURVE HOLDS IT");
 }
 
 std::vector<GeometryWarning> geometry_warnings(const common::Data& data,

@@ -141,9 +141,9 @@ void move_tip_of_grid(common::Control& control, const ProblemAdjustment& adjustm
   if (adjustment.tip_increments == 0) return;
   const long long moved = static_cast<long long>(control.NINC) + adjustment.tip_increments;
   if (moved < 1 || moved > common::kMaxIncrements) {
-    throw common::InputError("ERROR -- THE MOVED TIP LEAVES " + std::to_string(moved) +
-                             " INCREMENTS, OUTSIDE 1 TO " + std::to_string(common::kMaxIncrements) +
-                             common::at_line(control.record_2_line));
+    throw common::input_error("ERROR -- THE MOVED TIP LEAVES ", moved, " INCREMENTS, OUTSIDE 1 TO ",
+                              common::kMaxIncrements)
+        .at(control.record_2_line);
   }
   control.NINC = static_cast<int>(moved);
   control.HWALL += adjustment.tip_increments * control.HINC;
@@ -157,8 +157,8 @@ void move_tip_of_wall(common::Wall& wall, const common::Control& control,
   common::WallSection& last = wall.sections.back();
   const double bottom = last.XBOT + adjustment.tip_increments * increment;
   if (!(bottom > last.XTOP)) {
-    throw common::InputError("ERROR -- THE MOVED TIP LIES ABOVE THE TOP OF WALL SECTION " +
-                             std::to_string(wall.sections.size()));
+    throw common::input_error("ERROR -- THE MOVED TIP LIES ABOVE THE TOP OF WALL SECTION ",
+                              wall.sections.size());
   }
   last.XBOT = bottom;
 }
@@ -183,7 +183,7 @@ bool adjust_soil(common::Soil& soil, const common::Stations& stations,
   }
   const double F = adjustment.strength_divisor;
   if (!(F > 0.0) || !std::isfinite(F)) {
-    throw common::InputError(
+    throw common::input_error(
         "ERROR -- THE STRENGTHS CANNOT BE DIVIDED BY A FACTOR THAT IS NOT A POSITIVE NUMBER");
   }
   if (F == 1.0) return false;
@@ -203,9 +203,9 @@ std::vector<ReadRow<common::RestraintRow>> cut_restraint_rows(
     const std::vector<ReadRow<common::RestraintRow>>& rows, int tip) {
   return cut_table(rows, kRestraintShape, tip, [&](const ReadRow<common::RestraintRow>& read) {
     const std::size_t k = static_cast<std::size_t>(&read - rows.data()) + 1;
-    throw common::InputError("ERROR -- RESTRAINT ROW " + std::to_string(k) +
-                             " ACTS BELOW THE MOVED TIP AT STATION " + std::to_string(tip) +
-                             ": THE SHORTER WALL WOULD LOSE IT" + common::at_line(read.line));
+    throw common::input_error("ERROR -- RESTRAINT ROW ", k, " ACTS BELOW THE MOVED TIP AT STATION ",
+                              tip, ": THE SHORTER WALL WOULD LOSE IT")
+        .at(read.line);
   });
 }
 
@@ -234,10 +234,10 @@ void cut_pressure_profile(common::PressureProfile& profile, double length) {
 
 void check_tie_back_above_tip(int k, const common::TieBack& tie_back, int tip, int line) {
   if (tie_back.station <= tip) return;
-  throw common::InputError("ERROR -- TIE BACK " + std::to_string(k) + " AT STATION " +
-                           std::to_string(tie_back.station) +
-                           " LIES BELOW THE MOVED TIP AT STATION " + std::to_string(tip) +
-                           ": THE SHORTER WALL CANNOT CARRY IT" + common::at_line(line));
+  throw common::input_error("ERROR -- TIE BACK ", k, " AT STATION ", tie_back.station,
+                            " LIES BELOW THE MOVED TIP AT STATION ", tip,
+                            ": THE SHORTER WALL CANNOT CARRY IT")
+      .at(line);
 }
 
 }  // namespace lumbor::engine

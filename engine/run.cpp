@@ -190,9 +190,9 @@ void Run::problem_pass() {
   write_heading_form(log_, problem.heading);
   NSTAGE_copy_ = control.NSTAGE;
   if (control.IUNIT != 1 && control.IUNIT != 2) {
-    throw common::InputError("ERROR -- UNIT SYSTEM IUNIT = " + std::to_string(control.IUNIT) +
-                             " IS NEITHER 1 (ENGLISH) NOR 2 (SI) AT LINE " +
-                             std::to_string(reader.line_number()));
+    throw common::input_error("ERROR -- UNIT SYSTEM IUNIT = ", control.IUNIT,
+                              " IS NEITHER 1 (ENGLISH) NOR 2 (SI)")
+        .at(reader.line_number());
   }
 
   input::echo_control_record_1(report_, control);
@@ -279,12 +279,12 @@ void Run::count_run_work(const common::Control& control) {
   };
   for (const auto& b : bounds) {
     if (b.total > b.limit) {
-      throw common::InputError(
-          "ERROR -- THE PROBLEMS OF THIS INPUT FILE TOGETHER ASK FOR TOO MUCH WORK",
-          0,
-          "WITH PROBLEM " + std::to_string(problem_counter_) + " THEY ASK FOR " +
-              std::to_string(b.total) + " " + b.what + ", AT MOST " + std::to_string(b.limit) +
-              " IN ONE RUN (CONTROL RECORD 2" + common::at_line(control.record_2_line) + ")");
+      throw common::input_error(
+          "ERROR -- THE PROBLEMS OF THIS INPUT FILE TOGETHER ASK FOR TOO MUCH WORK")
+          .with_detail("WITH PROBLEM " + std::to_string(problem_counter_) + " THEY ASK FOR " +
+                       std::to_string(b.total) + " " + b.what + ", AT MOST " +
+                       std::to_string(b.limit) + " IN ONE RUN (CONTROL RECORD 2" +
+                       common::at_line(control.record_2_line) + ")");
     }
   }
 }

@@ -9,7 +9,7 @@ common::WorkingFilePlace working_file_place(const std::filesystem::path& directo
                                             const std::optional<std::string>& name,
                                             std::string_view role) {
   if (!name || name->empty()) {
-    throw common::InputError("ERROR -- NAMES.dat HOLDS NO NAME FOR THE " + std::string(role));
+    throw common::input_error("ERROR -- NAMES.dat HOLDS NO NAME FOR THE ", std::string(role));
   }
   const std::filesystem::path p(*name);
   if (store != nullptr) return {p, store};

@@ -1,7 +1,9 @@
 #include "host/design_command.h"
 
+#include <cstdlib>
+#if defined(__GLIBC__)
 #include <malloc.h>
-
+#endif
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "common/display_units.h"
 #include "design/design.h"
 #include "host/atomic_file.h"
 #include "host/batch.h"
@@ -113,15 +116,29 @@ void write_factor(std::ostream& out, const design::FactorOfSafety& f) {
   if (f.governing) out << "  governing: problem " << *f.governing << "\n";
 }
 
-void write_embedment(std::ostream& out, const design::Embedment& e, int IUNIT) {
-  const UnitNames u = unit_names(IUNIT);
+// The display units of problem `number` of the run as given (its unit system
+// and wall width), or of its first problem.
+common::DisplayUnits display_units(const engine::RunRecord& record, int number) {
+  const engine::ProblemRecord* chosen = nullptr;
+  for (const engine::ProblemRecord& p : record.problems) {
+    if (chosen == nullptr || p.number == number) chosen = &p;
+    if (p.number == number) break;
+  }
+  return chosen == nullptr ? common::DisplayUnits::of(1, 0.0)
+                           : common::DisplayUnits::of(chosen->IUNIT, chosen->WSTRIP);
+}
+
+void write_embedment(std::ostream& out, const design::Embedment& e,
+                     const engine::RunRecord& record) {
+  const common::DisplayUnits units = display_units(record, 0);
+  using common::Shown;
+  const char* depth = units.unit(Shown::Depth);
   out << "Required embedment for F >= " << fixed(e.target, 2) << " (" << e.runs << " runs):\n";
   if (e.found) {
-    out << "  wall length " << fixed(shown_depth(IUNIT, e.length), 3) << " " << u.depth
-        << " (tip moved " << e.tip_increments << " increments), embedment "
-        << fixed(shown_depth(IUNIT, e.length - e.excavation), 3) << " " << u.depth
-        << " below the excavation at " << fixed(shown_depth(IUNIT, e.excavation), 3) << " "
-        << u.depth << "\n";
+    out << "  wall length " << units.with_unit(Shown::Depth, e.length) << " (tip moved "
+        << e.tip_increments << " increments), embedment "
+        << units.with_unit(Shown::Depth, e.length - e.excavation) << " below the excavation at "
+        << units.with_unit(Shown::Depth, e.excavation) << "\n";
     if (e.F) out << "  F = " << fixed(*e.F, 2) << " at that length";
     if (e.F_shorter) out << ", " << fixed(*e.F_shorter, 2) << " one increment shorter";
     if (e.F) out << "\n";
@@ -131,33 +148,38 @@ void write_embedment(std::ostream& out, const design::Embedment& e, int IUNIT) {
     for (const design::StageAtLength& s : e.stages) {
       out << "  problem " << s.problem << ": ";
       if (s.solved) {
-        out << "largest moment " << general(s.largest_moment) << " " << u.moment << " at "
-            << fixed(shown_depth(IUNIT, s.moment_depth), 3) << " " << u.depth
-            << ", largest deflection " << general(s.largest_deflection) << " " << u.length << " at "
-            << fixed(shown_depth(IUNIT, s.deflection_depth), 3) << " " << u.depth << "\n";
+        const common::DisplayUnits d = display_units(record, s.problem);
+        out << "largest moment " << d.with_unit(Shown::Moment, s.largest_moment) << " at "
+            << d.with_unit(Shown::Depth, s.moment_depth) << ", largest deflection "
+            << d.with_unit(Shown::Deflection, s.largest_deflection) << " at "
+            << d.with_unit(Shown::Depth, s.deflection_depth) << "\n";
       } else {
         out << "no solution with the strengths as given\n";
       }
     }
   }
   if (!e.note.empty()) out << "  " << e.note << "\n";
-  out << "  lengths tried (" << u.depth << ", F):";
+  out << "  lengths tried (" << depth << ", F):";
   for (const design::LengthTried& l : e.tried) {
-    out << " " << fixed(shown_depth(IUNIT, l.length), 2) << " " << (l.above_largest ? "> " : "")
+    out << " " << units.text(Shown::Depth, l.length) << " " << (l.above_largest ? "> " : "")
         << (l.F ? fixed(*l.F, 2) : std::string("-")) << (l.meets ? "" : "*") << ";";
   }
   out << " (* short of the target)\n";
   for (const design::LengthTried& l : e.tried) {
     if (!l.note.empty()) {
-      out << "  at " << fixed(shown_depth(IUNIT, l.length), 2) << " " << u.depth << ": " << l.note
-          << "\n";
+      out << "  at " << units.with_unit(Shown::Depth, l.length) << ": " << l.note << "\n";
     }
   }
 }
 
-void write_utilisation(std::ostream& out, const design::DesignAnswers& a, int IUNIT) {
-  const UnitNames u = unit_names(IUNIT);
-  out << "Bending (M/S, stress in " << stress_unit(IUNIT) << "):\n";
+void write_utilisation(std::ostream& out, const design::DesignAnswers& a) {
+  using common::Shown;
+  const engine::RunRecord& record = a.base.record;
+  const int IUNIT = record.problems.empty() ? 1 : record.problems.front().IUNIT;
+  // The section modulus and the bending stress stay in the units the yield
+  // stress is given in.
+  out << "Bending (M/S: section modulus in " << section_modulus_unit(IUNIT) << ", stress in "
+      << stress_unit(IUNIT) << "):\n";
   for (const design::StageUtilisation& s : a.utilisation) {
     out << "  problem " << s.problem << ": ";
     if (!s.solved) {
@@ -169,21 +191,25 @@ void write_utilisation(std::ostream& out, const design::DesignAnswers& a, int IU
       continue;
     }
     const design::StationUtilisation& p = s.stations[static_cast<std::size_t>(*s.peak)];
-    out << "peak at " << fixed(shown_depth(IUNIT, p.X), 3) << " " << u.depth << " (station "
-        << p.station << ", cross section " << p.cross_section << "): M = " << general(p.M) << " "
-        << u.moment << ", S = " << general(p.S.value_or(0.0))
-        << ", M/S = " << general(p.stress.value_or(0.0));
+    const common::DisplayUnits d = display_units(record, s.problem);
+    out << "peak at " << d.with_unit(Shown::Depth, p.X) << " (station " << p.station
+        << ", cross section " << p.cross_section << "): M = " << d.with_unit(Shown::Moment, p.M)
+        << ", S = " << general(p.S.value_or(0.0)) << ", M/S = " << general(p.stress.value_or(0.0));
     if (p.utilisation) out << ", utilisation " << fixed(*p.utilisation, 3);
     out << "\n";
   }
   if (a.tie_backs.empty()) return;
-  out << "Tie backs (force per tie back, " << u.force << "; tension positive):\n";
+  const common::DisplayUnits units = display_units(record, 0);
+  out << "Tie backs (force per tie back, " << units.unit(Shown::TieBackForce)
+      << "; tension positive):\n";
   out << "  problem  tie back  prestress      force     change   capacity  utilisation\n";
   for (const design::TieBackForce& t : a.tie_backs) {
+    const common::DisplayUnits d = display_units(record, t.problem);
+    const auto force = [&d](double v) { return d.text(Shown::TieBackForce, v); };
     char row[200];
     std::snprintf(row, sizeof row, "  %7d  %8d  %9s  %9s  %9s  %9s  %11s\n", t.problem, t.number,
-                  general(t.prestress).c_str(), general(t.force).c_str(), general(t.change).c_str(),
-                  t.capacity ? general(*t.capacity).c_str() : "-",
+                  force(t.prestress).c_str(), force(t.force).c_str(), force(t.change).c_str(),
+                  t.capacity ? force(*t.capacity).c_str() : "-",
                   t.utilisation ? fixed(*t.utilisation, 3).c_str() : "-");
     out << row;
   }
@@ -309,10 +335,14 @@ int run_design(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   // The answers run the engine dozens of times, each run taking and freeing
-  // the same memory: the heap keeps its pages from one run to the next rather
-  // than giving them back and faulting them in again.
+  // the same large station tables: the heap keeps its pages from one run to
+  // the next rather than unmapping them and faulting them in again (a design
+  // of the bundled staged or soldier-pile wall takes about half the time).
+  // Where the C library has no such setting the heap is left as it is.
+#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
   (void)::mallopt(M_TRIM_THRESHOLD, 64 << 20);
   (void)::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+#endif
 
   design::DesignRequest request;
   request.input = text;
@@ -349,13 +379,11 @@ int run_design(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (files.html) write(*files.html, with_design_panel(results_page(doc), design_panel(answers)));
   }
 
-  const int IUNIT =
-      answers.base.record.problems.empty() ? 1 : answers.base.record.problems.front().IUNIT;
   out << "Design answers for " << o.input << " (" << answers.runs << " runs in all)\n";
   for (const std::string& n : answers.notes) out << "  " << n << "\n";
   if (answers.factor_of_safety) write_factor(out, *answers.factor_of_safety);
-  if (answers.embedment) write_embedment(out, *answers.embedment, IUNIT);
-  write_utilisation(out, answers, IUNIT);
+  if (answers.embedment) write_embedment(out, *answers.embedment, answers.base.record);
+  write_utilisation(out, answers);
   if (answers.base.end == engine::RunEnd::InputError) {
     err << "lumbor design: the input has an error: " << answers.base.text << "\n";
   }

@@ -126,11 +126,12 @@ json tie_back_json(const std::vector<design::TieBackForce>& forces) {
 }  // namespace
 
 const char* stress_unit(int IUNIT) { return IUNIT == 2 ? "kN/m^2" : "lb/in^2"; }
+const char* section_modulus_unit(int IUNIT) { return IUNIT == 2 ? "m^3" : "in^3"; }
 
 nlohmann::ordered_json design_section(const design::DesignAnswers& a) {
   const int IUNIT = units_of(a);
   json out{{"stress_unit", stress_unit(IUNIT)},
-           {"section_modulus_unit", IUNIT == 2 ? "m^3" : "in^3"}};
+           {"section_modulus_unit", section_modulus_unit(IUNIT)}};
   out["factor_of_safety"] = a.factor_of_safety ? factor_json(*a.factor_of_safety) : json(nullptr);
   out["embedment"] = a.embedment ? embedment_json(*a.embedment, IUNIT) : json(nullptr);
   out["utilisation"] = utilisation_json(a.utilisation, IUNIT);

@@ -11,5 +11,7 @@ nlohmann::ordered_json design_section(const design::DesignAnswers& answers);
 
 // The stress unit of a unit system: the moment over the section modulus.
 const char* stress_unit(int IUNIT);
+// The unit of a section modulus: the moment's length cubed.
+const char* section_modulus_unit(int IUNIT);
 
 }  // namespace lumbor::host

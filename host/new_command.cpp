@@ -32,6 +32,23 @@ struct Units {
   }
 };
 
+// What the starter's earth-pressure option does, as the input description
+// says of its code: "KEP 3: earth pressure generated, apparent-pressure
+// envelope above the excavation, ...".
+std::string earth_pressure_note(int KEP) {
+  const std::string code = std::to_string(KEP);
+  const InputGrammar grammar = InputGrammar::built_in();
+  if (const GrammarRecord* record = grammar.record("CONTROL1")) {
+    for (const GrammarField& field : record->fields) {
+      if (field.name != "KEP") continue;
+      for (const auto& [value, meaning] : field.codes) {
+        if (value == code) return "KEP " + code + ": earth pressure " + meaning;
+      }
+    }
+  }
+  return "KEP " + code;
+}
+
 // A sheet-pile wall of 10 m (32 ft) in one layer of medium dense sand, earth
 // pressure and p-y curves generated; `excavation` is HFREE in the length unit,
 // `ties` the tie-back lines, `restraints` the restraint rows.
@@ -43,9 +60,8 @@ std::vector<StarterLine> wall(const Units& u, const std::string& title, int KEP,
   lines.push_back({"CONTROL1",
                    std::string(u.pick("2", "1")) + " 0 1 1 0 " + std::to_string(KEP) + " 2 0 " +
                        std::to_string(NSTAGE) + " 0 " + std::to_string(ties.size()) + " 0",
-                   u.pick("SI units; KEP: earth pressure generated; KPYOP 2: p-y curves generated",
-                          "English units; KEP: earth pressure generated; KPYOP 2: p-y curves "
-                          "generated")});
+                   std::string(u.pick("SI units; ", "English units; ")) + earth_pressure_note(KEP) +
+                       "; KPYOP 2: p-y curves generated"});
   lines.push_back({"CONTROL2",
                    std::string(u.pick("100 0.1 0.5 1.0E-5 ", "96 4.0 20.0 0.0004 ")) + excavation +
                        u.pick(" 1.0 10.0 100 0 0", " 12.0 384.0 100 0 0"),

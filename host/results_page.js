@@ -14,7 +14,7 @@
 // or the stages at a time, through window.lumborCharts.
 (function () {
   "use strict";
-  const status = { state: "drawing", problems: 0, drawn: 0, charts: [], profiles: 0, errors: window.__lumborErrors || [] };
+  const status = { state: "drawing", problems: 0, drawn: 0, charts: [], profiles: 0, profileOverlaps: [], errors: window.__lumborErrors || [] };
   // The page's data and the element it draws into; the studio, which holds no
   // data of its own in the page, draws through window.lumborCharts instead.
   const dataElement = document.getElementById("results-data");
@@ -335,8 +335,10 @@
 
   // The soil profile beside the wall: layers by type, the water tables, the
   // excavation (in front of the wall, right), the tie backs and the surcharges.
+  // A problem that ended on an input error has no profile to show.
   function soilProfile(grid, p) {
     if (!p.soil && p.exc === null) return;
+    if (p.msg.some((m) => m[0] === "error")) return;
     const box = chartBox(grid, "Soil profile");
     const W = 300, H = 440, top = 34, bottomPad = 20;
     const layers = p.soil ? p.soil.layers : [];
@@ -357,13 +359,16 @@
       svg.appendChild(e);
       return e;
     };
+    // The svg is measured as it is drawn: its labels keep clear of each other.
+    box.appendChild(svg);
     const wallX = 170, left = 48, right = W - 6;
     let from = 0;
+    const layerLabels = [];
     for (const l of layers) {
       const to = l[0] === null ? bottom : l[0];
       if (to > from) {
         add("rect", { x: left, y: y(from), width: right - left, height: y(to) - y(from), fill: SOIL_FILL[l[1]] || "#ddd", stroke: "#777", "stroke-width": 0.5 });
-        if (y(to) - y(from) >= 14) add("text", { x: left + 4, y: y(from) + 13, "font-size": 11 }, l[2]);
+        layerLabels.push([y(from), y(to), l[2]]);
       }
       from = Math.max(from, to);
     }
@@ -387,7 +392,7 @@
     water(p.wb, left, wallX, "water " + fmt(p.wb, 2));
     water(p.wf, wallX, right, "water " + fmt(p.wf, 2));
     const wallBottom = p.st ? p.st.d[p.st.d.length - 1] : bottom;
-    add("line", { x1: wallX, x2: wallX, y1: y(0), y2: y(wallBottom), stroke: "#222", "stroke-width": 4 });
+    add("line", { class: "wall", x1: wallX, x2: wallX, y1: y(0), y2: y(wallBottom), stroke: "#222", "stroke-width": 4 });
     for (const tb of p.tb) {
       add("line", { x1: wallX, x2: wallX - 70, y1: y(tb.d), y2: y(tb.d) + 24, stroke: MARKS.tieback, "stroke-width": 2 });
       add("text", { x: wallX - 72, y: y(tb.d) + 36, "font-size": 11, "text-anchor": "end", fill: MARKS.tieback }, "tie back " + tb.k);
@@ -403,8 +408,97 @@
       add("text", { x: left - 6, y: y(d) + 4, "font-size": 11, "text-anchor": "end" }, fmt(d, step < 1 ? 1 : 0));
     }
     add("text", { x: 4, y: 14, "font-size": 11 }, p.u.depth);
-    box.appendChild(svg);
+    placeLayerLabels(svg, add, layerLabels, [left + 4, wallX - 4], [wallX + 4, right - 4]);
+    const crowded = profileOverlaps(svg, wallX);
+    status.profileOverlaps.push(...crowded);
     status.profiles++;
+  }
+
+  // The boxes of the labels of a profile, and of the wall, as drawn.
+  function textBoxes(svg) {
+    return [...svg.querySelectorAll("text")].map((t) => {
+      const b = t.getBBox();
+      return [b.x, b.y, b.x + b.width, b.y + b.height, t.textContent];
+    });
+  }
+
+  function apart(a, b, gap) {
+    return a[2] + gap <= b[0] || b[2] + gap <= a[0] || a[3] <= b[1] || b[3] <= a[1];
+  }
+
+  // Each layer is named in the first place within it that keeps clear of
+  // every label already drawn and of the wall: on the backfill side, else in
+  // front of the wall, at its top or lower down. A name too long for the
+  // column goes on two lines; a layer too thin for its name keeps none (its
+  // colour and the layers around it say what it is).
+  function placeLayerLabels(svg, add, layerLabels, ...columns) {
+    const ns = "http://www.w3.org/2000/svg";
+    const lineHeight = 12;
+    const taken = textBoxes(svg);
+    const wall = svg.querySelector("line.wall");
+    if (wall) {
+      const x = Number(wall.getAttribute("x1"));
+      taken.push([x - 2, Number(wall.getAttribute("y1")), x + 2, Number(wall.getAttribute("y2")), "the wall"]);
+    }
+    for (const [top, bottom, name] of layerLabels) {
+      let placed = false;
+      for (const [x1, x2] of columns) {
+        for (const lines of [[name], splitInTwo(name)]) {
+          if (placed || lines === null) continue;
+          const first = top + 12;
+          const text = add("text", { x: x1, y: first, "font-size": 11 });
+          lines.forEach((line, i) => {
+            const span = document.createElementNS(ns, "tspan");
+            span.setAttribute("x", x1);
+            if (i > 0) span.setAttribute("dy", lineHeight);
+            span.textContent = line;
+            text.appendChild(span);
+          });
+          // Measured once; lower places are the same box moved down.
+          const b = text.getBBox();
+          for (let shift = 0; !placed && b.y + b.height + shift <= bottom; shift += 4) {
+            const box = [b.x, b.y + shift, b.x + b.width, b.y + b.height + shift, name];
+            if (box[1] >= top && box[2] <= x2 && taken.every((t) => apart(box, t, 2))) {
+              text.setAttribute("y", first + shift);
+              taken.push(box);
+              placed = true;
+            }
+          }
+          if (!placed) text.remove();
+        }
+      }
+    }
+  }
+
+  // A name of several words as two lines of about equal length, or null.
+  function splitInTwo(name) {
+    const words = name.split(" ");
+    if (words.length < 2) return null;
+    let best = 1;
+    for (let k = 1; k < words.length; k++) {
+      const a = words.slice(0, k).join(" ").length, b = words.slice(k).join(" ").length;
+      const bestA = words.slice(0, best).join(" ").length, bestB = words.slice(best).join(" ").length;
+      if (Math.max(a, b) < Math.max(bestA, bestB)) best = k;
+    }
+    return [words.slice(0, best).join(" "), words.slice(best).join(" ")];
+  }
+
+  // Labels of a drawn profile that run into each other or across the wall.
+  function profileOverlaps(svg, wallX) {
+    const found = [];
+    const boxes = textBoxes(svg);
+    for (let i = 0; i < boxes.length; i++) {
+      for (let k = i + 1; k < boxes.length; k++) {
+        if (!apart(boxes[i], boxes[k], 0)) found.push(boxes[i][4] + " | " + boxes[k][4]);
+      }
+    }
+    // The wall's line from the top of the drawing down.
+    const wall = svg.querySelector("line.wall");
+    if (wall) {
+      const w = [wallX - 2, Number(wall.getAttribute("y1")), wallX + 2, Number(wall.getAttribute("y2"))];
+      for (const b of boxes) if (!apart(b, w, 0)) found.push(b[4] + " | the wall");
+    }
+    return found;
   }
 
   function niceStep(raw) {

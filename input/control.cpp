@@ -91,23 +91,22 @@ void read_control_record_2(common::FreeReader& reader, common::ReportWriter& rep
     labelled(report, "MAXIMUM NUMBER OF ITERATIONS");
     report.integer(10, c.MAXIT).end_line();
   }
-  const std::string at_line = common::at_line(record_line);
   if (c.NINC < 1 || c.NINC > common::kMaxIncrements) {
-    throw common::InputError(
-        "ERROR -- NUMBER OF INCREMENTS " + std::to_string(c.NINC) + " IS OUTSIDE 1 TO " +
-            std::to_string(common::kMaxIncrements) + at_line,
-        0,
-        "FINER GRIDS LOSE THE ACCURACY OF THE SOLUTION IN DOUBLE PRECISION; USE A LONGER "
-        "INCREMENT");
+    throw common::input_error("ERROR -- NUMBER OF INCREMENTS ", c.NINC, " IS OUTSIDE 1 TO ",
+                              common::kMaxIncrements)
+        .at(record_line)
+        .with_detail(
+            "FINER GRIDS LOSE THE ACCURACY OF THE SOLUTION IN DOUBLE PRECISION; USE A LONGER "
+            "INCREMENT");
   }
   if (!(c.HINC > 0.0)) {
-    throw common::InputError("ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO" + at_line);
+    throw common::input_error("ERROR -- INCREMENT LENGTH MUST BE ABOVE ZERO").at(record_line);
   }
   // The difference equations hold the increment to the fourth power.
   if (c.HINC < kSmallestIncrement) {
-    throw common::InputError("ERROR -- INCREMENT LENGTH " + shown(c.HINC) + " IS BELOW " +
-                             shown(kSmallestIncrement) + ", THE SMALLEST THE SOLUTION CAN USE" +
-                             at_line);
+    throw common::input_error("ERROR -- INCREMENT LENGTH ", shown(c.HINC), " IS BELOW ",
+                              shown(kSmallestIncrement), ", THE SMALLEST THE SOLUTION CAN USE")
+        .at(record_line);
   }
   // Values the echo above could not print are not taken either.
   const std::pair<const char*, double> printed[] = {
@@ -116,20 +115,22 @@ void read_control_record_2(common::FreeReader& reader, common::ReportWriter& rep
       {"MAXIMUM ALLOWABLE DEFLECTION", c.MAXIT > 0 ? c.DEFMAX : 0.0}};
   for (const auto& [label, value] : printed) {
     if (common::format_fixed(10, 3, value).find('*') != std::string::npos) {
-      throw common::InputError("ERROR -- " + std::string(label) + " " + shown(value) +
-                                   " DOES NOT FIT THE TEN COLUMNS OF ITS ECHO" + at_line,
-                               0, "THE ECHO SHOWS -99999.999 TO 999999.999");
+      throw common::input_error("ERROR -- ", label, " ", shown(value),
+                                " DOES NOT FIT THE TEN COLUMNS OF ITS ECHO")
+          .at(record_line)
+          .with_detail("THE ECHO SHOWS -99999.999 TO 999999.999");
     }
   }
   if (c.MAXIT > common::kMaxIterations) {
-    throw common::InputError("ERROR -- MAXIMUM NUMBER OF ITERATIONS " + std::to_string(c.MAXIT) +
-                                 " IS ABOVE " + std::to_string(common::kMaxIterations) + at_line,
-                             0, "THE RESULTS REPORT PRINTS THE NUMBER OF ITERATIONS IN THREE COLUMNS");
+    throw common::input_error("ERROR -- MAXIMUM NUMBER OF ITERATIONS ", c.MAXIT, " IS ABOVE ",
+                              common::kMaxIterations)
+        .at(record_line)
+        .with_detail("THE RESULTS REPORT PRINTS THE NUMBER OF ITERATIONS IN THREE COLUMNS");
   }
   // A negative tolerance can never be met: every problem would run to its limit.
   if (c.MAXIT > 0 && c.DEFTOL < 0.0) {
-    throw common::InputError("ERROR -- DEFLECTION CLOSURE TOLERANCE MUST NOT BE NEGATIVE" +
-                             at_line);
+    throw common::input_error("ERROR -- DEFLECTION CLOSURE TOLERANCE MUST NOT BE NEGATIVE")
+        .at(record_line);
   }
 }
 

@@ -30,8 +30,7 @@ common::PyCurve assemble_generated_curve(const GeneratedPoints& points, int stat
 
 void check_curve_read_back(const common::PyCurve& curve, int NINC, int line) {
   const auto refuse = [line](const std::string& what) {
-    throw common::InputError("ERROR -- THE P-Y CURVE FILE HOLDS " + what + " AT LINE " +
-                             std::to_string(line));
+    throw common::input_error("ERROR -- THE P-Y CURVE FILE HOLDS ", what).at(line);
   };
   if (curve.FROM < -3 || curve.FROM > NINC + 3) {
     refuse("A CURVE AT STATION " + std::to_string(curve.FROM) + ", OFF THE STATIONS -3 TO " +

@@ -81,9 +81,8 @@ void read_back_py_curves(Reader& file, common::ReportWriter& report, std::ostrea
       int station = 0, n = 0;
       file.read(station, n);
       if (n < 0 || n > common::kMaxCurvePoints) {
-        throw common::InputError("ERROR -- THE P-Y CURVE FILE HOLDS A CURVE OF " +
-                                 std::to_string(n) + " POINTS AT LINE " +
-                                 std::to_string(file.line_number()));
+        throw common::input_error("ERROR -- THE P-Y CURVE FILE HOLDS A CURVE OF ", n, " POINTS")
+            .at(file.line_number());
       }
       curve.FROM = curve.TO = station;
       curve.n = n;

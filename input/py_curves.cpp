@@ -45,18 +45,16 @@ int read_header(common::FreeReader& reader, const common::Control& control,
                                 common::kMaxCurvePoints, where);
   }
   if (header.NPYPT < 2) {
-    throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) + " HAS " +
-                             std::to_string(header.NPYPT) + " POINTS: AT LEAST 2 ARE NEEDED" +
-                             where);
+    throw common::input_error("ERROR -- ", curve_name(index, header.IPYSTA), " HAS ", header.NPYPT,
+                              " POINTS: AT LEAST 2 ARE NEEDED", where);
   }
   if (control.NWSEC <= 0) {
-    throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) +
-                             " ACTS ON A WALL WITHOUT WALL SECTIONS" + where);
+    throw common::input_error("ERROR -- ", curve_name(index, header.IPYSTA),
+                              " ACTS ON A WALL WITHOUT WALL SECTIONS", where);
   }
   if (header.IPYSTA < -1 || header.IPYSTA > control.NINC + 1) {
-    throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) +
-                             " LIES OUTSIDE THE WALL, STATIONS -1 TO " +
-                             std::to_string(control.NINC + 1) + where);
+    throw common::input_error("ERROR -- ", curve_name(index, header.IPYSTA),
+                              " LIES OUTSIDE THE WALL, STATIONS -1 TO ", control.NINC + 1, where);
   }
   return line;
 }
@@ -128,10 +126,9 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
     // within double precision, or the solution works on no numbers at all. A
     // P beyond it makes the reaction per station infinite or not a number too.
     if (!std::isfinite(yk) || !std::isfinite(pk * HINC)) {
-      throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) + ": POINT " +
-                               std::to_string(k + 1) +
-                               " TIMES ITS MULTIPLIERS IS BEYOND DOUBLE PRECISION" +
-                               common::at_line(reader.line_number()));
+      throw common::input_error("ERROR -- ", curve_name(index, header.IPYSTA), ": POINT ", k + 1,
+                                " TIMES ITS MULTIPLIERS IS BEYOND DOUBLE PRECISION")
+          .at(reader.line_number());
     }
     if (plot_lines) plot_lines->free_real(yk, y_written).free_real(pk, p_written).end_line();
     // Y and P, each with one digit before the point; the thousands of rows of
@@ -140,9 +137,9 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
     // The iteration finds the segment of a deflection by walking up the curve.
     const auto at = static_cast<std::size_t>(k);
     if (at > 0 && yk < y[at - 1]) {
-      throw common::InputError("ERROR -- " + curve_name(index, header.IPYSTA) +
-                               ": DEFLECTIONS MUST NOT DECREASE AT LINE " +
-                               std::to_string(reader.line_number()));
+      throw common::input_error("ERROR -- ", curve_name(index, header.IPYSTA),
+                                ": DEFLECTIONS MUST NOT DECREASE")
+          .at(reader.line_number());
     }
     y[at] = yk;
     p[at] = pk;

@@ -43,10 +43,9 @@ void read_soil_data(common::FreeReader& reader, const common::UnitSystem& units,
     common::SurchargeRow row;
     reader.read(row.STYPE, row.SQ, row.SXR, row.SBR, row.SZ, row.SFAC);
     if (row.STYPE < 1 || row.STYPE > 3) {
-      throw common::InputError("ERROR -- SURCHARGE ROW " + std::to_string(i) + " IS OF TYPE " +
-                               std::to_string(row.STYPE) +
-                               ": THE TYPE MUST BE 1 (POINT), 2 (LINE) OR 3 (STRIP) AT LINE " +
-                               std::to_string(reader.line_number()));
+      throw common::input_error("ERROR -- SURCHARGE ROW ", i, " IS OF TYPE ", row.STYPE,
+                                ": THE TYPE MUST BE 1 (POINT), 2 (LINE) OR 3 (STRIP)")
+          .at(reader.line_number());
     }
     row.SXR = units.surcharge_distance(row.SXR);
     row.SBR = units.surcharge_distance(row.SBR);
@@ -71,11 +70,10 @@ void read_soil_data(common::FreeReader& reader, const common::UnitSystem& units,
     // does not reach below it would end the working layers of the earth
     // pressure there and put the curve depths of the p-y curves upside down.
     if (!(layer.XLAY > above)) {
-      throw common::InputError("ERROR -- SOIL LAYER " + number +
-                               " HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW " +
-                               (i == 0 ? std::string("THE TOP OF THE WALL")
-                                       : "THE BOTTOM OF LAYER " + std::to_string(i)) +
-                               " AT LINE " + std::to_string(reader.line_number()));
+      throw common::input_error(
+          "ERROR -- SOIL LAYER ", number, " HAS NO THICKNESS: ITS BOTTOM MUST LIE BELOW ",
+          i == 0 ? std::string("THE TOP OF THE WALL") : "THE BOTTOM OF LAYER " + std::to_string(i))
+          .at(reader.line_number());
     }
     above = layer.XLAY;
     for (const auto& [v, where] : {std::pair{&layer.top, "TOP"}, std::pair{&layer.bottom, "BOTTOM"}}) {
@@ -84,13 +82,13 @@ void read_soil_data(common::FreeReader& reader, const common::UnitSystem& units,
       const std::string line = " AT LINE " + std::to_string(reader.line_number());
       // A negative weight pulls the soil up: the overburden would fall with depth.
       if (v->gamma < 0.0) {
-        throw common::InputError("ERROR -- THE UNIT WEIGHT AT THE " + at + " MUST NOT BE NEGATIVE" +
-                                 line);
+        throw common::input_error("ERROR -- THE UNIT WEIGHT AT THE ", at, " MUST NOT BE NEGATIVE",
+                                  line);
       }
       // At 90 degrees the passive coefficient tan2(45 + phi/2) has no finite value.
       if (!(v->phi >= 0.0 && v->phi < 90.0)) {
-        throw common::InputError("ERROR -- THE FRICTION ANGLE AT THE " + at +
-                                 " MUST BE AT LEAST 0 AND BELOW 90 DEGREES" + line);
+        throw common::input_error("ERROR -- THE FRICTION ANGLE AT THE ", at,
+                                  " MUST BE AT LEAST 0 AND BELOW 90 DEGREES", line);
       }
     }
   }

@@ -26,9 +26,9 @@ void read_specified_pressure(common::FreeReader& reader, common::ReportWriter& r
   int n = 0;
   reader.read(n);
   if (n < 0) {
-    throw common::InputError("ERROR -- NUMBER OF SPECIFIED EARTH PRESSURE ROWS " +
-                             std::to_string(n) + " IS NEGATIVE AT LINE " +
-                             std::to_string(reader.line_number()));
+    throw common::input_error("ERROR -- NUMBER OF SPECIFIED EARTH PRESSURE ROWS ", n,
+                              " IS NEGATIVE")
+        .at(reader.line_number());
   }
   if (n > common::kMaxPressureRows) {
     throw common::too_much_data("SPECIFIED EARTH PRESSURE ROWS", n, common::kMaxPressureRows,
@@ -47,10 +47,10 @@ void read_specified_pressure(common::FreeReader& reader, common::ReportWriter& r
     // A pressure near the largest real passes it as the load of an increment,
     // which the plot data and the station loads would carry as an infinity.
     if (!std::isfinite(record.net)) {
-      throw common::InputError("ERROR -- SPECIFIED EARTH PRESSURE ROW " + std::to_string(i + 1) +
-                               ": ITS PRESSURE TIMES THE INCREMENT LENGTH IS BEYOND DOUBLE "
-                               "PRECISION" +
-                               common::at_line(reader.line_number()));
+      throw common::input_error("ERROR -- SPECIFIED EARTH PRESSURE ROW ", i + 1,
+                                ": ITS PRESSURE TIMES THE INCREMENT LENGTH IS BEYOND DOUBLE "
+                                "PRECISION")
+          .at(reader.line_number());
     }
     profile.records.push_back(record);
   }

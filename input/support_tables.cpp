@@ -10,8 +10,7 @@ namespace {
 
 void refuse_negative(int count, const char* what) {
   if (count < 0) {
-    throw common::InputError("ERROR -- NUMBER OF " + std::string(what) + " " +
-                             std::to_string(count) + " IS NEGATIVE");
+    throw common::input_error("ERROR -- NUMBER OF ", what, " ", count, " IS NEGATIVE");
   }
 }
 

@@ -127,12 +127,12 @@ void read_wall_sections(common::FreeReader& reader, const common::Control& contr
     // each must run downward and begin where the one above it ends, or below.
     const std::string where = here(reader);
     if (s.XBOT < s.XTOP) {
-      throw common::InputError("ERROR -- WALL SECTION " + std::to_string(k) +
-                               " HAS ITS BOTTOM ABOVE ITS TOP" + where);
+      throw common::input_error("ERROR -- WALL SECTION ", k, " HAS ITS BOTTOM ABOVE ITS TOP",
+                                where);
     }
     if (!wall.sections.empty() && s.XTOP < wall.sections.back().XBOT) {
-      throw common::InputError("ERROR -- WALL SECTIONS " + std::to_string(k - 1) + " AND " +
-                               std::to_string(k) + " OVERLAP OR ARE OUT OF ORDER" + where);
+      throw common::input_error("ERROR -- WALL SECTIONS ", k - 1, " AND ", k,
+                                " OVERLAP OR ARE OUT OF ORDER", where);
     }
     wall.sections.push_back(s);
   }

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "host/command_fixture.h"
 #include "host/host.h"
 #include "host/schema_check.h"
 
@@ -19,40 +21,17 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::example_path;
+using test_support::read_file;
 
-class DesignCommandTest : public ::testing::Test {
+class DesignCommandTest : public test_support::CommandTest {
  protected:
+  DesignCommandTest() : CommandTest("lumbor-design-", {"design"}) {}
   void SetUp() override {
-    std::string name = std::string("lumbor-design-") + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = fs::temp_directory_path() / name;
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::copy_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "anchored-sheet-pile-layered.dat",
-                  dir_ / "wall.dat");
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int run(std::vector<std::string> args) {
-    std::vector<const char*> argv{"lumbor", "design"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    out_.str("");
-    err_.str("");
-    return run_host(static_cast<int>(argv.size()), argv.data(), out_, err_);
+    CommandTest::SetUp();
+    fs::copy_file(example_path("anchored-sheet-pile-layered"), dir_ / "wall.dat");
   }
   std::string wall() const { return (dir_ / "wall.dat").string(); }
-
-  fs::path dir_;
-  std::ostringstream out_, err_;
 };
 
 TEST_F(DesignCommandTest, WrongArgumentsAreRefusedWithAPlainMessage) {
@@ -118,6 +97,61 @@ TEST_F(DesignCommandTest, AnswersOnTheConsoleInTheDocumentAndOnThePage) {
   EXPECT_LT(panel, page.rfind("</body>"));
   EXPECT_NE(page.find("Embedment search: F against tip depth"), std::string::npos);
   EXPECT_NE(page.find("moment utilisation M/(S fy)"), std::string::npos);
+}
+
+// The console shows its figures as an engineer reads them: moments per foot or
+// metre of wall, depths in feet or metres, tie-back forces in kip or kN, in
+// fixed point; the document keeps the engine's values, from which the shown
+// ones are worked out here by hand.
+TEST_F(DesignCommandTest, ConsoleShowsDisplayUnitsAndTheDocumentTheEnginesValues) {
+  const struct {
+    const char* example;
+    bool si;
+  } cases[] = {
+      {"anchored-sheet-pile-layered", false},  // one foot of wall, lb and in
+      {"tied-soldier-pile", true},             // soldier piles 2.5 m apart, kN and m
+  };
+  for (const auto& c : cases) {
+    const fs::path input = dir_ / (std::string(c.example) + ".dat");
+    fs::copy_file(example_path(c.example), input);
+    ASSERT_EQ(run({input.string(), "--fos", "--yield", "1=39000", "--json"}), kExitFinished)
+        << err_.str();
+    const std::string console = out_.str();
+    const json doc = json::parse(read_file(dir_ / (std::string(c.example) + ".json")));
+    const json& problem = doc.at("problems").at(0);
+    const double width = problem.at("wall_width").get<double>();
+    const json& stage = doc.at("design").at("utilisation").at(0);
+    const int peak = stage.at("peak_station").get<int>();
+    double M = 0.0, depth = 0.0;
+    for (const json& row : stage.at("stations")) {
+      if (row.at("station").get<int>() == peak) {
+        M = row.at("moment").get<double>();
+        depth = row.at("depth").get<double>();
+      }
+    }
+    ASSERT_NE(M, 0.0) << c.example;
+    // lb-in for `width` inches -> kip-ft per foot; kN-m for `width` metres -> kN-m per metre.
+    const double shown_M = c.si ? M / width : M * (12.0 / width) / 12000.0;
+    char line[200];
+    std::snprintf(line, sizeof line, "peak at %.2f %s (station %d, cross section 1): M = %.*f %s",
+                  depth, c.si ? "m" : "ft", peak, c.si ? 1 : 2, shown_M,
+                  c.si ? "kN\u00b7m/m" : "kip-ft/ft");
+    EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
+
+    const json& tie_back = doc.at("design").at("tie_backs").at(0);
+    const double to_shown = c.si ? 1.0 : 1.0 / 1000.0;
+    std::snprintf(line, sizeof line, "        1         1  %9.1f  %9.1f  %9.1f",
+                  tie_back.at("prestress").get<double>() * to_shown,
+                  tie_back.at("force").get<double>() * to_shown,
+                  tie_back.at("change_from_prestress").get<double>() * to_shown);
+    EXPECT_NE(console.find(line), std::string::npos) << line << "\n" << console;
+    EXPECT_NE(console.find(c.si ? "(force per tie back, kN;" : "(force per tie back, kip;"),
+              std::string::npos)
+        << console;
+    // Nothing in the engine's own units, nor in exponent form.
+    EXPECT_EQ(console.find(" lb-in"), std::string::npos) << console;
+    EXPECT_EQ(console.find("e+"), std::string::npos) << console;
+  }
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 
 #include "host/atomic_file.h"
 #include "host/batch_summary.h"
+#include "host/command_fixture.h"
 #include "host/host.h"
 
 extern char** environ;
@@ -35,43 +36,14 @@ namespace lumbor::host {
 namespace {
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path& p, const std::string& text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
-
-std::string example(const std::string& name) {
-  return read_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / (name + ".dat"));
-}
+using test_support::read_file;
+using test_support::write_file;
+std::string example(const std::string& name) { return test_support::example_text(name); }
 
 // A folder of its own per test, removed after it.
-class Folder : public ::testing::Test {
+class Folder : public test_support::CommandTest {
  protected:
-  void SetUp() override {
-    std::string name = std::string("lumbor-files-") + std::to_string(::getpid()) + "-" +
-                       ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    dir_ = fs::temp_directory_path() / name;
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int run(std::vector<std::string> args) {
-    std::vector<const char*> argv{"lumbor"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    out_.str("");
-    err_.str("");
-    return run_host(static_cast<int>(argv.size()), argv.data(), out_, err_);
-  }
+  Folder() : CommandTest("lumbor-files-", {}) {}
 
   // The names in a folder that begin with a dot: the temporary files.
   static std::vector<std::string> hidden_names(const fs::path& dir) {
@@ -82,9 +54,6 @@ class Folder : public ::testing::Test {
     }
     return names;
   }
-
-  fs::path dir_;
-  std::ostringstream out_, err_;
 };
 
 // ---- a table of targets ---------------------------------------------------------------

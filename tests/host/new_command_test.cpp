@@ -59,6 +59,36 @@ TEST(NewCommandTest, EveryLineNamesTheFieldsTheEngineReadsFromIt) {
   }
 }
 
+// The note of control record 1 says what the starter's earth-pressure option
+// does: the braced wall takes the apparent-pressure envelope, the others the
+// pressure generated from the soil data.
+TEST(NewCommandTest, ControlRecordNoteSaysWhatTheEarthPressureOptionDoes) {
+  const struct {
+    const char* kind;
+    const char* note;
+  } cases[] = {
+      {"cantilever", "; KEP 2: earth pressure generated from the soil data; KPYOP 2"},
+      {"tied", "; KEP 2: earth pressure generated from the soil data; KPYOP 2"},
+      {"staged", "; KEP 2: earth pressure generated from the soil data; KPYOP 2"},
+      {"braced",
+       "; KEP 3: earth pressure generated, apparent-pressure envelope above the excavation, "
+       "no surcharge term in the net pressure; KPYOP 2"},
+  };
+  for (const auto& c : cases) {
+    for (const bool si : {true, false}) {
+      std::istringstream text(starter_input(c.kind, si).value());
+      std::string line;
+      int found = 0;
+      while (std::getline(text, line)) {
+        if (line.find("/ IUNIT ") == std::string::npos) continue;
+        ++found;
+        EXPECT_NE(line.find(c.note), std::string::npos) << c.kind << ": " << line;
+      }
+      EXPECT_GE(found, 1) << c.kind;
+    }
+  }
+}
+
 TEST(NewCommandTest, WritesToAFileThatDoesNotExistYetAndNeverReplacesOne) {
   const fs::path dir = fs::temp_directory_path() / ("lumbor-new-" + std::to_string(::getpid()));
   fs::create_directories(dir);

@@ -1,22 +1,25 @@
 // The results page in a real browser: headless Chromium renders the page of
-// every bundled example; every chart the results call for must be there with its
-// lines drawn, and no script may fail. A screenshot of the page is kept among
+// every bundled example (one browser for all of them, a tab for each); every
+// chart the results call for must be there with its lines drawn, and no script
+// may fail. A screenshot of the page is kept among
 // the test outputs (build/tests/test-output/) for people to look at.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <regex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "host/command_fixture.h"
+#include "host/headless_browser.h"
 #include "host/host.h"
 #include "host/results_page.h"
 
@@ -25,19 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-fs::path chromium() {
-  for (const char* p : {"/usr/bin/chromium", "/usr/bin/chromium-browser"}) {
-    if (fs::exists(p)) return p;
-  }
-  return {};
-}
+using test_support::read_file;
 
 // The text of the page's status element, with the entities the serialisation adds undone.
 std::string status_text(const std::string& dom) {
@@ -135,29 +126,21 @@ class ResultsPageInBrowser : public ::testing::TestWithParam<std::string> {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs headless Chromium on the page with every problem drawn (#all) and
-  // `what` (--dump-dom, a screenshot or a print); returns its exit status.
-  int browse(const fs::path& browser, const fs::path& page, const std::string& what,
-             const fs::path& out) {
-    const std::string command =
-        "timeout 120 '" + browser.string() +
-        "' --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
-        " --disable-background-networking --disable-component-update --disable-sync"
-        " --user-data-dir='" + (dir_ / ("profile" + std::to_string(++runs_))).string() +
-        "' --virtual-time-budget=20000 " + what + " 'file://" + page.string() + "#all' > '" +
-        out.string() + "' 2>> '" + (dir_ / "chromium.log").string() + "'";
-    return std::system(command.c_str());
-  }
-
   fs::path dir_;
-  int runs_ = 0;
 };
 
+// The page is drawn in a viewport of the size a headless browser's window has
+// by default; the screenshot is taken in a tall one that holds a problem whole.
+constexpr int kPageWidth = 800, kPageHeight = 600;
+constexpr int kShotWidth = 1400, kShotHeight = 2200;
+constexpr std::chrono::seconds kDrawingLimit{60};
+const char* const kDone =
+    "JSON.parse(document.getElementById('render-status').textContent || '{}').state === 'done'";
+
 TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
-  const fs::path browser = chromium();
-  if (browser.empty()) {
-    GTEST_SKIP() << "chromium is not installed (tools/ensure-toolchain installs it): "
-                    "the results page was not rendered";
+  test_support::HeadlessBrowser* const browser = test_support::HeadlessBrowser::shared();
+  if (browser == nullptr) {
+    GTEST_SKIP() << test_support::HeadlessBrowser::why() << ": the results page was not rendered";
   }
   const fs::path example = fs::path(LUMBOR_SOURCE_DIR) / "examples" / (GetParam() + ".dat");
   fs::copy_file(example, dir_ / example.filename());
@@ -167,11 +150,13 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
   ASSERT_EQ(run_host(static_cast<int>(argv.size()), argv.data(), out, err), kExitFinished)
       << err.str();
   const fs::path page = dir_ / (GetParam() + ".html");
+  const std::string url = "file://" + page.string() + "#all";
   const json doc = json::parse(read_file(dir_ / (GetParam() + ".json")));
 
-  ASSERT_EQ(browse(browser, page, "--dump-dom", dir_ / "dom.html"), 0)
-      << read_file(dir_ / "chromium.log");
-  const std::string text = status_text(read_file(dir_ / "dom.html"));
+  test_support::HeadlessBrowser::Tab tab(*browser, url, kPageWidth, kPageHeight);
+  tab.wait_for(kDone, kDrawingLimit);
+  const std::string dom = tab.dom();
+  const std::string text = status_text(dom);
   ASSERT_FALSE(text.empty()) << "the page has no status element";
   const json status = json::parse(text, nullptr, false);
   ASSERT_FALSE(status.is_discarded()) << text;
@@ -189,11 +174,15 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
     EXPECT_TRUE(chart["crowded"].empty()) << chart.dump();
   }
   EXPECT_EQ(status["profiles"].get<std::size_t>(), doc["problems"].size());
+  // The soil profile's labels (layer names, water tables, the excavation, tie
+  // backs), measured as boxes on the page, keep clear of each other and of
+  // the wall.
+  EXPECT_TRUE(status["profileOverlaps"].is_array() && status["profileOverlaps"].empty())
+      << status["profileOverlaps"].dump();
   EXPECT_EQ(status["drawn"], status["problems"].get<int>() + (doc["envelopes"].is_null() ? 0 : 1));
 
   // Every stage's heading has its own title; the tie-back forces by stage are
   // the report's, per foot or metre of wall and per tie back.
-  const std::string dom = read_file(dir_ / "dom.html");
   const auto tables = report_tie_back_tables(read_file(dir_ / (GetParam() + ".out")));
   std::size_t table = 0;
   std::size_t cells = 0;
@@ -235,21 +224,18 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
   fs::create_directories(shots);
   const fs::path shot = shots / (GetParam() + ".png");
   fs::remove(shot);
-  EXPECT_EQ(browse(browser, page, "--hide-scrollbars --window-size=1400,2200 --screenshot='" +
-                                      shot.string() + "'",
-                   dir_ / "screenshot.log"),
-            0)
-      << read_file(dir_ / "chromium.log");
+  {
+    test_support::HeadlessBrowser::Tab tall(*browser, url, kShotWidth, kShotHeight);
+    EXPECT_TRUE(tall.wait_for(kDone, kDrawingLimit));
+    tall.screenshot(shot);
+  }
   EXPECT_EQ(read_file(shot).substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
 
   // Printed, every problem (and the stages' envelopes) starts a page of its own;
   // the pages are kept as pictures beside the screenshot.
   const fs::path pdf = shots / (GetParam() + ".pdf");
   fs::remove(pdf);
-  ASSERT_EQ(browse(browser, page, "--no-pdf-header-footer --print-to-pdf='" + pdf.string() + "'",
-                   dir_ / "print.log"),
-            0)
-      << read_file(dir_ / "chromium.log");
+  tab.print(pdf);
   ASSERT_EQ(read_file(pdf).substr(0, 5), "%PDF-");
   if (std::system("command -v pdfinfo >/dev/null 2>&1 && command -v pdftoppm >/dev/null 2>&1") != 0) {
     GTEST_SKIP() << "poppler-utils is not installed (tools/ensure-toolchain installs it): "
@@ -267,6 +253,62 @@ TEST_P(ResultsPageInBrowser, DrawsEveryChartWithoutScriptErrors) {
                          (shots / (GetParam() + "-print")).string() + "'")
                             .c_str()),
             0);
+}
+
+// A problem that ended on an input error has no soil profile to draw: its page
+// shows the problem and its message, and no empty profile panel, whether the
+// error came before the soil data or in them.
+TEST(ResultsPageInBrowserInputError, DrawsNoSoilProfile) {
+  test_support::HeadlessBrowser* const browser = test_support::HeadlessBrowser::shared();
+  if (browser == nullptr) {
+    GTEST_SKIP() << test_support::HeadlessBrowser::why() << ": the results page was not rendered";
+  }
+  const struct {
+    const char* name;
+    const char* cut_at;       // the input ends before this text ...
+    const char* replaced_by;  // ... or it is replaced by this
+  } cases[] = {
+      {"ends-in-the-wall-data", "0                      / no loads", nullptr},
+      {"layer-without-thickness", "1 600.0 ", "1 100.0 "},
+  };
+  const fs::path dir =
+      fs::temp_directory_path() / ("lumbor-page-error-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string example =
+      read_file(fs::path(LUMBOR_SOURCE_DIR) / "examples" / "anchored-sheet-pile-layered.dat");
+  for (const auto& c : cases) {
+    std::string text = example;
+    const std::size_t at = text.find(c.cut_at);
+    ASSERT_NE(at, std::string::npos) << c.name;
+    if (c.replaced_by == nullptr) {
+      text.resize(at);
+    } else {
+      text.replace(at, std::string(c.cut_at).size(), c.replaced_by);
+    }
+    const fs::path input = dir / (std::string(c.name) + ".dat");
+    std::ofstream(input, std::ios::binary) << text;
+    const std::string input_name = input.string();
+    std::vector<const char*> argv{"lumbor", input_name.c_str(), "--json", "--html", "--quiet"};
+    std::ostringstream out, err;
+    ASSERT_EQ(run_host(static_cast<int>(argv.size()), argv.data(), out, err), kExitInputError)
+        << c.name << ": " << err.str();
+
+    test_support::HeadlessBrowser::Tab tab(
+        *browser, "file://" + (dir / (std::string(c.name) + ".html")).string() + "#all", kPageWidth,
+        kPageHeight);
+    EXPECT_TRUE(tab.wait_for(kDone, kDrawingLimit)) << c.name;
+    const std::string dom = tab.dom();
+    const json status = json::parse(status_text(dom), nullptr, false);
+    ASSERT_FALSE(status.is_discarded()) << c.name << ": " << status_text(dom);
+    EXPECT_TRUE(status["errors"].empty()) << c.name << ": " << status["errors"].dump();
+    EXPECT_EQ(status["drawn"], 1) << c.name;
+    EXPECT_EQ(status["profiles"], 0) << c.name;
+    EXPECT_EQ(dom.find("<figcaption>Soil profile</figcaption>"), std::string::npos) << c.name;
+    EXPECT_TRUE(dom.find("MORE DATA EXPECTED") != std::string::npos ||
+                dom.find("HAS NO THICKNESS") != std::string::npos)
+        << c.name << ": the page does not show the input error";
+  }
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ResultsPageInBrowser,

@@ -10,31 +10,16 @@
 #include <string>
 #include <vector>
 
+#include "host/command_fixture.h"
 #include "host/host.h"
 
 namespace lumbor::host {
 namespace {
 namespace fs = std::filesystem;
 
-class StudioCommandTest : public ::testing::Test {
+class StudioCommandTest : public test_support::CommandTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("lumbor-studio-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  int run(std::vector<std::string> args) {
-    std::vector<const char*> argv{"lumbor", "studio"};
-    for (const auto& a : args) argv.push_back(a.c_str());
-    out_.str("");
-    err_.str("");
-    return run_host(static_cast<int>(argv.size()), argv.data(), out_, err_);
-  }
-  fs::path dir_;
-  std::ostringstream out_, err_;
+  StudioCommandTest() : CommandTest("lumbor-studio-", {"studio"}) {}
 };
 
 TEST_F(StudioCommandTest, WritesOneSelfContainedPage) {
