@@ -541,22 +541,16 @@ char* quick_free_real(char* out, double value) {
   if (digits < kPowersOfTen[kDigits - 1] || digits >= kPowersOfTen[kDigits]) return nullptr;
   // The zeros that end them go: eight, four, two, one at a time.
   int count = kDigits;
-  if (digits % 100000000 == 0) {
-    digits /= 100000000;
-    count -= 8;
-  }
-  if (digits % 10000 == 0) {
-    digits /= 10000;
-    count -= 4;
-  }
-  if (digits % 100 == 0) {
-    digits /= 100;
-    count -= 2;
-  }
-  if (digits % 10 == 0) {
-    digits /= 10;
-    count -= 1;
-  }
+  const auto drop_zeros = [&](std::uint64_t unit, int zeros) {
+    if (digits % unit == 0) {
+      digits /= unit;
+      count -= zeros;
+    }
+  };
+  drop_zeros(100000000, 8);
+  drop_zeros(10000, 4);
+  drop_zeros(100, 2);
+  drop_zeros(10, 1);
   char text[32];
   std::memset(text, '0', sizeof text);
   write_digits(text, digits, count);
