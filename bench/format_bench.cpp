@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/format.h"
+#include "common/free_reader.h"
 
 namespace {
 namespace common = lumbor::common;
@@ -107,55 +109,31 @@ void BM_ScientificField(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-// The input values and the decimals they are written as in the file: the
-// echo of a p-y curve's points, written from the binary value and from the
-// decimal, into a line buffer as the report's line writer writes them.
-struct InputValues {
-  std::vector<double> values;
-  std::vector<std::string> texts;  // as a file holds them, with room after them
-  std::vector<common::WrittenDecimal> written;
-};
-InputValues input_values_as_written() {
-  InputValues input;
-  input.values = table_values();
-  for (double& v : input.values) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.9e", v);
-    v = std::strtod(text, nullptr);
-    input.texts.push_back(std::string(text) + std::string(32, ' '));
+// The input values read back from a file of p-y curve points, two reals to
+// a line in the scientific form with ten digits: the time of one value.
+void BM_ReadReals(benchmark::State& state) {
+  std::string file;
+  const std::vector<double> values = table_values();
+  for (std::size_t i = 0; i < kValueCount; i += 2) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%16.9e %16.9e\n", values[i], values[i + 1]);
+    file += text;
   }
-  // d.ddddddddde+xx: ten digits.
-  for (const std::string& text : input.texts) {
-    const char* first = text.data() + (text[0] == '-' ? 1 : 0);
-    input.written.push_back({first, 10, std::atoi(first + 12)});
-  }
-  return input;
-}
-template <class Write>
-void echo_fields(benchmark::State& state, Write write) {
-  const InputValues input = input_values_as_written();
-  char line[512];
-  std::size_t i = 0;
-  char* end = line;
+  std::size_t read = 0;
   for (auto _ : state) {
-    end = write(end, input.values[i], input.written[i]);
-    i = (i + 1) & (kValueCount - 1);
-    if (i % 8 == 0) {
-      benchmark::DoNotOptimize(line);
-      end = line;
+    state.PauseTiming();
+    std::istringstream in(file);
+    common::FreeReader reader(in);
+    state.ResumeTiming();
+    for (std::size_t i = 0; i < kValueCount; i += 2) {
+      double y = 0.0, p = 0.0;
+      reader.read(y, p);
+      benchmark::DoNotOptimize(y);
+      benchmark::DoNotOptimize(p);
     }
+    read += kValueCount;
   }
-  state.SetItemsProcessed(state.iterations());
-}
-void BM_FreeRealEcho(benchmark::State& state) {
-  echo_fields(state, [](char* out, double x, common::WrittenDecimal) {
-    return common::write_free_real(out, x);
-  });
-}
-void BM_FreeRealEchoAsWritten(benchmark::State& state) {
-  echo_fields(state, [](char* out, double x, common::WrittenDecimal written) {
-    return common::write_free_real(out, x, written);
-  });
+  state.SetItemsProcessed(static_cast<std::int64_t>(read));
 }
 // The standard library's shortest conversion of the same values, for scale.
 void BM_FreeRealLibrary(benchmark::State& state) {
@@ -175,8 +153,7 @@ BENCHMARK(BM_FreeReal);
 BENCHMARK(BM_FreeRealInputValues);
 BENCHMARK(BM_ScientificField);
 BENCHMARK(BM_FreeRealLibrary);
-BENCHMARK(BM_FreeRealEcho);
-BENCHMARK(BM_FreeRealEchoAsWritten);
+BENCHMARK(BM_ReadReals);
 
 }  // namespace
 

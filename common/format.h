@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <string>
 
-#include "common/written_decimal.h"
 
 namespace lumbor::common {
 
@@ -34,12 +33,6 @@ char* write_fixed_field(char* out, int width, int decimals, double value);      
 char* write_exponent_field(char* out, int width, int decimals, double value);    // Ew.d
 char* write_scientific_field(char* out, int width, int decimals, double value);  // 1PEw.d
 char* write_real_field(char* out, int width, int digits, double value);          // write real
-
-// The shortest form of a value read from a file, from the decimal it is
-// written as there (`written`): the same characters as from the value, with
-// less work. From the value where the decimal was not kept or has more than
-// 15 significant digits.
-char* write_free_real(char* out, double value, WrittenDecimal written);
 
 void append_integer(std::string& line, int width, long long value);                // Iw
 void append_integer_zero_filled(std::string& line, int width, long long value);    // Iw.w

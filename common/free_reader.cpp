@@ -26,15 +26,10 @@ constexpr std::size_t kShownLength = 40;
 // each character of the class.
 constexpr std::uint8_t kBlanks = 1;    // blank and tab
 constexpr std::uint8_t kLineEnds = 2;  // line feed and carriage return
-// What may begin the exponent of a real: its letter, or its sign alone.
-constexpr std::uint8_t kExponentStarts = 4;
 constexpr auto kCharacterClasses = [] {
   std::array<std::uint8_t, 256> classes{};
   classes[' '] = classes['\t'] = kBlanks;
   classes['\n'] = classes['\r'] = kLineEnds;
-  for (const char c : {'E', 'e', 'D', 'd', '+', '-'}) {
-    classes[static_cast<unsigned char>(c)] = kExponentStarts;
-  }
   return classes;
 }();
 constexpr bool in_set(char c, std::uint8_t set) {
@@ -100,35 +95,18 @@ bool eight_digits(std::uint64_t word) {
          0x3333333333333333u;
 }
 
-// The digits of a word (the first character in the lowest byte) less these
-// are their values, 0 to 9 in each byte.
-constexpr std::uint64_t kDigitZeros = 0x3030303030303030u;
-
-// The number eight digit values make, the first the most significant: pairs,
-// then groups of four, then all eight. Each step is one product: multiplied
-// by 10 * 256 + 1, a lane of two bytes holds ten times its first value plus
-// its second one lane up, where a shift brings it down; the lanes that are
-// not kept hold no more than 99 and carry nothing into the others. Then the
-// same with lanes of four bytes and 100, and of eight and 10000.
-std::uint64_t digit_values_number(std::uint64_t values) {
+// The number eight digits make (the first in the lowest byte), the first the
+// most significant: pairs, then groups of four, then all eight. Each step is
+// one product: multiplied by 10 * 256 + 1, a lane of two bytes holds ten
+// times its first value plus its second one lane up, where a shift brings it
+// down; the lanes that are not kept hold no more than 99 and carry nothing
+// into the others. Then the same with lanes of four bytes and 100, and of
+// eight and 10000.
+std::uint64_t eight_digit_value(std::uint64_t word) {
+  std::uint64_t values = word - 0x3030303030303030u;
   values = (values * (10 * 256 + 1)) >> 8;
   values = ((values & 0x00FF00FF00FF00FFu) * (100 * 65536 + 1)) >> 16;
   return ((values & 0x0000FFFF0000FFFFu) * ((std::uint64_t{10000} << 32) + 1)) >> 32;
-}
-
-// The value of eight digits.
-std::uint64_t eight_digit_value(std::uint64_t word) {
-  return digit_values_number(word - kDigitZeros);
-}
-
-// The high bit of each byte of `values` (a word less kDigitZeros, by
-// exclusive or) that is not a digit's value: 10 or more, which adding 0x76
-// carries into the high bit, or a byte with its high bit set already. A carry
-// out of a byte that is no digit may mark the bytes after it falsely, never
-// one before it: the lowest mark is always the first character that is no
-// digit.
-constexpr std::uint64_t non_digit_marks(std::uint64_t values) {
-  return ((values + 0x7676767676767676u) | values) & 0x8080808080808080u;
 }
 
 // The value of a digit character, or 10 or more for any other character.
@@ -138,15 +116,12 @@ unsigned digit_value(char c) {
 
 // The common case of a real, read in one pass without a copy for the general
 // conversion: at most 19 digits, an optional exponent of up to four digits,
-// the digits an exact integer and the power of ten an exact double. Then one
-// multiplication or division rounds once, to the nearest double, as the
-// general conversion does. Returns the first character after the real, which
-// the caller judges; null hands the value on to the general conversion, also
-// for every text that does not begin with a well-formed real. Built into each
-// of its two callers: the call would cost a good part of the work on a real
-// of ten digits.
-[[gnu::always_inline]] inline const char* quick_real(const char* p, const char* end,
-                                                     double& out) {
+// the digits an exact integer below 2^53 and the power of ten an exact
+// double. Then one multiplication or division rounds once, to the nearest
+// double, as the general conversion does. Returns the first character after
+// the real, which the caller judges; null hands the value on to the general
+// conversion, also for every text that does not begin with a well-formed real.
+const char* quick_real(const char* p, const char* end, double& out) {
   bool negative = false;
   if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
   // Up to 19 digits, leading zeros among them, fit in 64 bits; more may
@@ -180,23 +155,15 @@ unsigned digit_value(char c) {
       if (letter) ++p;
       bool exponent_negative = false;
       if (p != end && (*p == '+' || *p == '-')) exponent_negative = *p++ == '-';
+      const char* const exponent_start = p;
       int exponent = 0;
-      unsigned d0 = 10, d1 = 10;
-      if (end - p >= 2 && (d0 = digit_value(p[0])) < 10 && (d1 = digit_value(p[1])) < 10 &&
-          (end - p == 2 || digit_value(p[2]) >= 10)) {
-        // Two digits, as most exponents are written.
-        exponent = static_cast<int>(d0 * 10 + d1);
-        p += 2;
-      } else {
-        const char* const exponent_start = p;
-        // Four digits at most: a longer exponent goes on to the general
-        // conversion before its digits could overflow.
-        for (unsigned d = 0; p != end && (d = digit_value(*p)) < 10;) {
-          exponent = exponent * 10 + static_cast<int>(d);
-          if (++p - exponent_start > 4) return nullptr;
-        }
-        if (p == exponent_start) return nullptr;
+      // Four digits at most: a longer exponent goes on to the general
+      // conversion before its digits could overflow.
+      for (unsigned d = 0; p != end && (d = digit_value(*p)) < 10;) {
+        exponent = exponent * 10 + static_cast<int>(d);
+        if (++p - exponent_start > 4) return nullptr;
       }
+      if (p == exponent_start) return nullptr;
       scale += exponent_negative ? -exponent : exponent;
     }
   }
@@ -208,122 +175,6 @@ unsigned digit_value(char c) {
   }
   out = negative ? -value : value;
   return p;
-}
-
-// A real as the quick reads take it: the first character after it, or null
-// for the general conversion, and its value.
-struct QuickReal {
-  const char* after = nullptr;
-  double value = 0.0;
-};
-
-// quick_real as a call of its own, for the quick read's rarer cases: kept out
-// of the common one, whose values then stay in registers.
-[[gnu::noinline]] QuickReal quick_real_apart(const char* p, const char* end) {
-  QuickReal real;
-  real.after = quick_real(p, end, real.value);
-  return real;
-}
-
-// The same where the wide read hands a real on: no decimal is kept of it.
-[[gnu::noinline]] QuickReal quick_real_apart_unwritten(const char* p, const char* end,
-                                                       WrittenDecimal* written) {
-  if (written != nullptr) written->count = 0;
-  return quick_real_apart(p, end);
-}
-
-// Characters that must follow the start of a real for quick_real_wide: more
-// than the most it looks at, which is a sign, 8 integer digits, the point,
-// two words of eight (15 fraction digits and the character after them), the
-// exponent's letter, sign and two digits, and the character after the real.
-constexpr std::ptrdiff_t kWideRoom = 32;
-
-// quick_real where at least kWideRoom characters follow `start`, as they do
-// in the reader's buffer but for its last line, so that no step needs to
-// look for the end: the integer digits one by one (there are few), the
-// fraction's a word of eight at a time, the run of digits in its last word
-// found from its marks rather than a character at a time, and an exponent of
-// one or two digits in a few steps. Anything less usual (more than eight
-// integer digits, sixteen or more in the fraction, a longer or a missing
-// exponent) is decided by quick_real from the start, which gives the same
-// value.
-// Where `written` is given, it takes the decimal as written when the real has
-// one digit before the point, not zero (its count 0 otherwise).
-[[gnu::always_inline]] inline QuickReal quick_real_wide(const char* const start, const char* end,
-                                                        WrittenDecimal* written) {
-  const char* p = start;
-  const bool negative = *p == '-';
-  p += (*p == '-' || *p == '+') ? 1 : 0;
-  std::uint64_t digits = digit_value(p[0]);
-  const char* const integer_start = p;
-  // One digit before the point, not zero, as the scientific form writes
-  // reals: the characters of the decimal are kept with its value.
-  const bool scientific_form = digits - 1 < 9 && p[1] == '.';
-  if (digits < 10 && p[1] == '.') {
-    ++p;
-  } else {
-    digits = 0;
-    for (unsigned d = 0; (d = digit_value(*p)) < 10; ++p) {
-      if (p - integer_start == 8) return quick_real_apart_unwritten(start, end, written);
-      digits = digits * 10 + d;
-    }
-  }
-  auto count = static_cast<unsigned>(p - integer_start);
-  int scale = 0;  // the power of ten of the last digit
-  int written_count = 0;  // digits of the scientific form
-  if (*p == '.') {
-    ++p;
-    const std::uint64_t first_word = eight_characters(p);
-    std::uint64_t last_word = first_word;
-    std::uint64_t values = first_word ^ kDigitZeros;
-    std::uint64_t marks = non_digit_marks(values);
-    unsigned fraction = 0;
-    if (marks == 0) {
-      digits = digits * 100000000u + digit_values_number(values);
-      p += 8;
-      fraction = 8;
-      last_word = eight_characters(p);
-      values = last_word ^ kDigitZeros;
-      marks = non_digit_marks(values);
-      if (marks == 0) return quick_real_apart_unwritten(start, end, written);
-    }
-    // The digits left, fewer than eight, one by one: their count known from
-    // the marks, each is a byte of the word, the first the lowest.
-    const auto tail = static_cast<unsigned>(std::countr_zero(marks)) / 8;
-    for (unsigned k = 0; k < tail; ++k, values >>= 8) digits = digits * 10 + (values & 0xFFu);
-    p += tail;
-    if (scientific_form) written_count = static_cast<int>(1 + fraction + tail);
-    fraction += tail;
-    count += fraction;
-    scale = -static_cast<int>(fraction);
-  }
-  if (count == 0 || count > 19) return {};
-  if (in_set(*p, kExponentStarts)) {
-    // The letters come after the signs in the character set.
-    p += *p > '-' ? 1 : 0;
-    const bool exponent_negative = *p == '-';
-    p += (*p == '-' || *p == '+') ? 1 : 0;
-    const unsigned d0 = digit_value(p[0]);
-    if (d0 >= 10) return quick_real_apart_unwritten(start, end, written);
-    const unsigned d1 = digit_value(p[1]);
-    int exponent = static_cast<int>(d0);
-    // Two digits at most: where a third follows, the real does not end after
-    // them, and the checks after it hand it on to the general conversion.
-    if (d1 < 10) {
-      exponent = static_cast<int>(d0 * 10 + d1);
-      ++p;
-    }
-    ++p;
-    scale += exponent_negative ? -exponent : exponent;
-  }
-  // A zero is no exception: zero divided or multiplied by an exact power of
-  // ten is zero.
-  if (digits > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return {};
-  const auto exact = static_cast<double>(digits);
-  const double value =
-      scale < 0 ? exact / kExactPowersOfTen[-scale] : exact * kExactPowersOfTen[scale];
-  if (written != nullptr) *written = {integer_start, written_count, scale + written_count - 1};
-  return {p, negative ? -value : value};
 }
 
 bool parse_plain_real(std::string_view s, double& out) {
@@ -415,26 +266,19 @@ bool parse_real(std::string_view s, double& out) {
   return p;
 }
 
-// The quick read of a real field (FreeReader::take_plain), built into the
-// reads of one real and of several.
-[[gnu::always_inline]] inline bool take_plain_real(const char*& cursor, const char* end,
-                                                   double& out, WrittenDecimal* written) {
+// The quick read of a real field (FreeReader::take_plain).
+bool take_plain_real(const char*& cursor, const char* end, double& out) {
   const char* p = cursor;
   while (p != end && is_blank(*p)) ++p;
-  // The end of the line leaves nothing for the quick forms or the general
-  // conversion to take, and the read fails there. The wide form takes words
-  // of eight that hold the first character in their lowest byte.
-  const bool wide = std::endian::native == std::endian::little && end - p >= kWideRoom;
-  const QuickReal real = wide ? quick_real_wide(p, end, written) : quick_real_apart(p, end);
-  if (real.after != nullptr && (real.after == end || ends_number(*real.after))) [[likely]] {
-    out = real.value;
-    if (written != nullptr && !wide) written->count = 0;  // kept by the wide read alone
-    cursor = real.after;
-    return true;
+  // The end of the line leaves nothing for the quick form or the general
+  // conversion to take, and the read fails there.
+  double value = 0.0;
+  const char* after = quick_real(p, end, value);
+  if (after == nullptr || (after != end && !ends_number(*after))) {
+    after = take_general_real(p, end, value);
+    if (after == nullptr) return false;
   }
-  if (written != nullptr) written->count = 0;
-  const char* const after = take_general_real(p, end, out);
-  if (after == nullptr) return false;
+  out = value;
   cursor = after;
   return true;
 }
@@ -732,43 +576,15 @@ bool FreeReader::take_plain(const char*& cursor, const char* end, int& out) {
 }
 
 bool FreeReader::take_plain(const char*& cursor, const char* end, double& out) {
-  return take_plain_real(cursor, end, out, nullptr);
+  return take_plain_real(cursor, end, out);
 }
 
 bool FreeReader::take_plain_reals(const char*& cursor, const char* end, double* const* targets,
                                   std::size_t count) {
   for (std::size_t i = 0; i < count; ++i) {
-    if (!take_plain_real(cursor, end, *targets[i], nullptr)) return false;
+    if (!take_plain_real(cursor, end, *targets[i])) return false;
   }
   return true;
-}
-
-void FreeReader::read_as_written(double& first, double& second, WrittenDecimal& first_written,
-                                 WrittenDecimal& second_written) {
-  const int first_line = line_number_ + 1;
-  read_as_written_untraced(first, second, first_written, second_written);
-  if (trace_ != nullptr) [[unlikely]] trace_read(first_line, {Field(&first), Field(&second)});
-}
-
-void FreeReader::read_as_written_untraced(double& first, double& second,
-                                          WrittenDecimal& first_written,
-                                          WrittenDecimal& second_written) {
-  if (next_ < whole_lines_end_) {
-    const char* cursor = buffer_.get() + next_;
-    const char* const end = buffer_.get() + whole_lines_end_;
-    if (take_plain_real(cursor, end, first, &first_written) &&
-        take_plain_real(cursor, end, second, &second_written) && end_line_at(cursor)) {
-      return;
-    }
-  }
-  // Read by the other paths, the values are written from their binary form.
-  first_written = {};
-  second_written = {};
-  take_line();
-  const char* cursor = line_.data();
-  const char* const end = cursor + line_.size();
-  if (take_plain_numbers(cursor, end, first, second)) return;
-  read_by_rules({Field(&first), Field(&second)});
 }
 
 bool FreeReader::end_line_after(const char* cursor) {

@@ -19,7 +19,6 @@
 #include <variant>
 
 #include "common/read_trace.h"
-#include "common/written_decimal.h"
 
 namespace lumbor::common {
 
@@ -54,13 +53,6 @@ class FreeReader {
   // null). The trace must outlive the reads.
   void trace_into(ReadTrace* trace) { trace_ = trace; }
 
-  // A read of two reals, as read(first, second), that also keeps the decimal
-  // each is written as where the reader's quickest path takes it (a line of
-  // two plain reals well before the end of its block), for an echo of the
-  // values as read; elsewhere the decimals are left empty.
-  void read_as_written(double& first, double& second, WrittenDecimal& first_written,
-                       WrittenDecimal& second_written);
-
   // Number of the last line taken from the file (1 for the first line).
   int line_number() const { return line_number_; }
 
@@ -83,8 +75,6 @@ class FreeReader {
     }
   }
   void read_fields_untraced(std::initializer_list<Field> fields);
-  void read_as_written_untraced(double& first, double& second, WrittenDecimal& first_written,
-                                WrittenDecimal& second_written);
   // Adds the fields of the read operation that began on `first_line` to the trace.
   void trace_read(int first_line, std::initializer_list<Field> fields);
 

@@ -80,13 +80,6 @@ class ReportWriter {
     length_ = static_cast<std::size_t>(write_free_real(out, x) - line_);
     return *this;
   }
-  // The same of a value read from a file, from the decimal it is written as.
-  ReportWriter& free_real(double x, WrittenDecimal written) {
-    char* out = kRoom - length_ > kFreeRealRoom ? line_ + length_ : room(1 + kFreeRealRoom);
-    *out++ = ' ';
-    length_ = static_cast<std::size_t>(write_free_real(out, x, written) - line_);
-    return *this;
-  }
 
   // While one of these lives, ended lines stay in the writer's buffer and go
   // to the stream in blocks, when the buffer fills and when the last of them

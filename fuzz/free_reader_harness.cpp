@@ -1,15 +1,12 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "common/errors.h"
-#include "common/format.h"
 #include "common/free_reader.h"
 #include "fuzz/harness.h"
 
@@ -48,54 +45,6 @@ void read_operation(common::FreeReader& reader, const Fields& fields) {
   reads[fields.size() - 1](reader, fields);
 }
 
-// Reads of two reals, as a curve's points are read, with and without the
-// decimals as written: the same values and the same end, and every value
-// whose decimal is kept echoed from it as from the value.
-std::string reads_as_written(std::string_view file) {
-  std::istringstream plain_in{std::string(file)}, written_in{std::string(file)};
-  common::FreeReader plain(plain_in, "FUZZ FILE"), written(written_in, "FUZZ FILE");
-  for (int r = 0; r < kMaxReads; ++r) {
-    double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
-    common::WrittenDecimal c_written, d_written;
-    std::string plain_error, written_error;
-    try {
-      plain.read(a, b);
-    } catch (const common::InputError& error) {
-      plain_error = error.what();
-    }
-    try {
-      written.read_as_written(c, d, c_written, d_written);
-    } catch (const common::InputError& error) {
-      written_error = error.what();
-    }
-    if (plain_error != written_error) {
-      return "a read as written ended on '" + written_error + "', a plain read on '" +
-             plain_error + "'";
-    }
-    if (!plain_error.empty()) return {};
-    for (const auto& [value, kept, decimal] : {std::tuple{a, c, c_written},
-                                               std::tuple{b, d, d_written}}) {
-      if (std::memcmp(&value, &kept, sizeof value) != 0) {
-        return "a read as written gave " + std::to_string(kept) + " for " + std::to_string(value);
-      }
-      if (decimal.count == 0) continue;
-      char from_value[common::kFreeRealRoom], from_decimal[common::kFreeRealRoom];
-      const std::string_view expected(
-          from_value, static_cast<std::size_t>(common::write_free_real(from_value, value) -
-                                               from_value));
-      const std::string_view echoed(
-          from_decimal,
-          static_cast<std::size_t>(common::write_free_real(from_decimal, value, decimal) -
-                                   from_decimal));
-      if (echoed != expected) {
-        return "a decimal as written echoed as " + std::string(echoed) + ", its value as " +
-               std::string(expected);
-      }
-    }
-  }
-  return "no end of the file after " + std::to_string(kMaxReads) + " reads";
-}
-
 }  // namespace
 
 std::string free_reader_input(std::string_view data) {
@@ -107,9 +56,6 @@ std::string free_reader_input(std::string_view data) {
   std::vector<int> kinds;
   for (std::size_t i = 1; i <= fields; ++i) {
     kinds.push_back(static_cast<unsigned char>(data[i]) % 3);
-  }
-  if (std::string finding = reads_as_written(data.substr(1 + fields)); !finding.empty()) {
-    return finding;
   }
   std::istringstream in(std::string(data.substr(1 + fields)));
   common::FreeReader reader(in, "FUZZ FILE");

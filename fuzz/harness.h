@@ -18,9 +18,7 @@ namespace lumbor::fuzz {
 // after it their kinds (value modulo 3: integer, real, text), and the high bit
 // of the first byte asks for a title record first; the rest is the file. The
 // reads are repeated until the file refuses one. Every real read must be
-// finite and every message printable. The file is also read two reals at a
-// time with and without the decimals as written: the same values and end, and
-// the echo of a kept decimal the same as of its value.
+// finite and every message printable.
 std::string free_reader_input(std::string_view data);
 
 // A private working directory with a NAMES.dat naming job.dat, job.out,

@@ -1,6 +1,5 @@
 #include "host/host.h"
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -99,40 +98,15 @@ constexpr std::size_t kFileBuffer = std::size_t{1} << 16;
 constexpr const char* kPyCurveFile = "pycurves.tmp";
 constexpr const char* kEarthPressureFile = "pressure.tmp";
 
-// The buffers of the files a run writes, mapped with the pages of the first
-// `filled` bytes in place: one system call rather than a page fault for every
-// 4 KiB the report and the plot data fill. The iteration log mostly fills a
-// page or two of its buffer, which take their page faults as it does.
+// The buffers of the files a run writes, one after another, left unset: the
+// streams fill them.
 class FileBuffers {
  public:
-  FileBuffers(std::size_t size, std::size_t filled) : size_(size) {
-    void* mapped =
-        ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped != MAP_FAILED) {
-      data_ = static_cast<char*>(mapped);
-      // A kernel without the call, or a C library whose headers do not name
-      // it, faults the pages in as they fill.
-#ifdef MADV_POPULATE_WRITE
-      (void)::madvise(mapped, filled, MADV_POPULATE_WRITE);
-#else
-      (void)filled;
-#endif
-    } else {
-      fallback_ = std::make_unique_for_overwrite<char[]>(size);
-      data_ = fallback_.get();
-    }
-  }
-  ~FileBuffers() {
-    if (!fallback_) ::munmap(data_, size_);
-  }
-  FileBuffers(const FileBuffers&) = delete;
-  FileBuffers& operator=(const FileBuffers&) = delete;
-  char* get() const { return data_; }
+  explicit FileBuffers(std::size_t size) : data_(std::make_unique_for_overwrite<char[]>(size)) {}
+  char* get() const { return data_.get(); }
 
  private:
-  std::size_t size_;
-  char* data_ = nullptr;
-  std::unique_ptr<char[]> fallback_;
+  std::unique_ptr<char[]> data_;
 };
 
 bool ended_with_files(engine::RunEnd end) {
@@ -170,7 +144,7 @@ struct RunOutputs {
 engine::RunOutcome run_on_files(const RunFiles& files, RunOutputs& outputs, std::ostream& err,
                                 bool quiet, std::istream* given_input, std::ostream* report_out) {
   // Declared before the streams, so that it outlives their last flush.
-  const FileBuffers buffers(3 * kFileBuffer, 2 * kFileBuffer);
+  const FileBuffers buffers(3 * kFileBuffer);
   // Opened without waiting and looked at once open: what lies there now is
   // what is read, and only a regular file is.
   std::string why;

@@ -110,16 +110,9 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
   if (plot) plot_lines.emplace(*plot);
   std::optional<common::ReportWriter::HeldLines> held_plot;
   if (plot_lines) held_plot.emplace(*plot_lines);
-  // A multiplier of one leaves the values as written, and their echo is then
-  // written from the decimals read.
-  const bool y_as_written = curves.YMULT == 1.0;
-  const bool p_as_written = curves.PMULT == 1.0;
   for (int k = 0; k < header.NPYPT; ++k) {
     double YPT = 0.0, PPT = 0.0;
-    common::WrittenDecimal y_written, p_written;
-    reader.read_as_written(YPT, PPT, y_written, p_written);
-    if (!y_as_written) y_written = {};
-    if (!p_as_written) p_written = {};
+    reader.read(YPT, PPT);
     const double yk = YPT * curves.YMULT;
     const double pk = PPT * curves.PMULT;
     // A point and its multipliers (and the reaction per station) must stay
@@ -130,7 +123,7 @@ void read_points(common::FreeReader& reader, common::ReportWriter& report, std::
                                 " TIMES ITS MULTIPLIERS IS BEYOND DOUBLE PRECISION")
           .at(reader.line_number());
     }
-    if (plot_lines) plot_lines->free_real(yk, y_written).free_real(pk, p_written).end_line();
+    if (plot_lines) plot_lines->free_real(yk).free_real(pk).end_line();
     // Y and P, each with one digit before the point; the thousands of rows of
     // a large problem are written field by field, without a row layout to walk.
     report.blanks(17).scientific(10, 3, yk).blanks(10).scientific(10, 3, pk).end_line();

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -568,32 +567,17 @@ TEST(FreeReader, RealsInALargeFileReadAsUnderTheGeneralRules) {
   struct Outcome {
     std::string error;
     double first = kRealPreset, second = kRealPreset;
-    WrittenDecimal first_written, second_written;
   };
   const std::string lines_after(200, ' ');
-  enum class Read { kAlone, kAfterText, kAsWritten };
-  auto read = [&](const std::string& line, bool last, Read how) {
-    const bool text_first = how == Read::kAfterText;
+  auto read = [&](const std::string& line, bool last, bool text_first) {
     std::istringstream in((text_first ? "'T'," : "") + line + "\n" +
                           (last ? "" : "7 8.5 9" + lines_after + "\n" + lines_after + "\n"));
     FreeReader reader(in);
     Outcome o;
     std::string text = kTextPreset;
     try {
-      if (how == Read::kAfterText) {
+      if (text_first) {
         reader.read(text, o.first, o.second);
-      } else if (how == Read::kAsWritten) {
-        reader.read_as_written(o.first, o.second, o.first_written, o.second_written);
-        // Kept where the values are: the decimal's digits and decade read as
-        // the value again.
-        for (const auto& [value, written] :
-             {std::pair{o.first, o.first_written}, std::pair{o.second, o.second_written}}) {
-          if (written.count == 0) continue;
-          const std::string spelled = std::string(1, written.first[0]) + "." +
-                                      std::string(written.first + 2, static_cast<std::size_t>(written.count - 1)) + "e" +
-                                      std::to_string(written.decade);
-          EXPECT_EQ(std::strtod(spelled.c_str(), nullptr), std::fabs(value)) << spelled;
-        }
       } else {
         reader.read(o.first, o.second);
       }
@@ -625,16 +609,14 @@ TEST(FreeReader, RealsInALargeFileReadAsUnderTheGeneralRules) {
   for (int i = 0; i < 20000; ++i) {
     const std::string line = random_line();
     for (const bool last : {false, true}) {
+      const Outcome alone = read(line, last, false);
+      const Outcome general = read(line, last, true);
       SCOPED_TRACE("'" + line + "'" + (last ? " last in the file" : ""));
-      const Outcome general = read(line, last, Read::kAfterText);
-      for (const Read how : {Read::kAlone, Read::kAsWritten}) {
-        const Outcome quick = read(line, last, how);
-        EXPECT_EQ(quick.error, general.error);
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(quick.first),
-                  std::bit_cast<std::uint64_t>(general.first));
-        EXPECT_EQ(std::bit_cast<std::uint64_t>(quick.second),
-                  std::bit_cast<std::uint64_t>(general.second));
-      }
+      EXPECT_EQ(alone.error, general.error);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(alone.first),
+                std::bit_cast<std::uint64_t>(general.first));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(alone.second),
+                std::bit_cast<std::uint64_t>(general.second));
       if (HasFailure()) return;
     }
   }
@@ -711,68 +693,6 @@ TEST(FreeReader, RealsAtTheEdgesOfTheQuickReads) {
       EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
           << value << " against " << expected;
       EXPECT_EQ(next, 2.5);
-    }
-  }
-}
-
-// A read of two reals keeps the decimal each is written as where the quick
-// read takes it in the scientific form, one digit before the point and not
-// zero, with its last digit's power of ten within 10^-22 .. 10^22: where its
-// digits are, their count and the decade of the first. Other forms and reals
-// read by the general rules keep none (a count of 0), nor do the reals near
-// the end of the file; the values are read all the same.
-TEST(FreeReader, ReadAsWrittenKeepsTheScientificForm) {
-  struct Kept {
-    int offset;  // of the first digit in the line; -1: none kept
-    int count;
-    int decade;
-  };
-  const struct {
-    const char* line;
-    Kept first, second;
-  } cases[] = {
-      {"-1.050000000e-01 4.304095161e+01", {1, 10, -1}, {17, 10, 1}},
-      {"1.5 2.5D-3", {0, 2, 0}, {4, 2, -3}},
-      {"  +9.e5\t1.234567890123456e5", {3, 1, 5}, {8, 16, 5}},
-      {"1.2345678 1.2345678e-15", {0, 8, 0}, {10, 8, -15}},
-      {"1.2345678e-16 1.5e22", {-1, 0, 0}, {14, 2, 22}},  // its last digit below 10^-22
-      {"0.5 45", {-1, 0, 0}, {-1, 0, 0}},
-      {"12.5 1.5e100", {-1, 0, 0}, {-1, 0, 0}},  // two integer digits; a three-digit exponent
-      {"1.5,2.5", {-1, 0, 0}, {-1, 0, 0}},       // the general rules
-      {"1.5+3 1.5", {0, 2, 3}, {6, 2, 0}},
-  };
-  const std::string lines_after = "\n" + std::string(100, '8') + "\n";
-  for (const auto& c : cases) {
-    for (const bool last : {false, true}) {
-      SCOPED_TRACE(std::string(c.line) + (last ? " last in the file" : ""));
-      // A record before it, as a curve's header comes before its points.
-      std::istringstream in("2 33\n" + std::string(c.line) + "\n" + (last ? "" : lines_after));
-      FreeReader reader(in);
-      int station = 0, points = 0;
-      reader.read(station, points);
-      double first = kRealPreset, second = kRealPreset;
-      WrittenDecimal first_written{nullptr, 7, 7}, second_written{nullptr, 7, 7};
-      reader.read_as_written(first, second, first_written, second_written);
-      std::istringstream again(c.line);
-      FreeReader general(again);
-      double first_read = kRealPreset, second_read = kRealPreset;
-      general.read(first_read, second_read);
-      EXPECT_EQ(first, first_read);
-      EXPECT_EQ(second, second_read);
-      for (const auto& [written, kept] : {std::pair{first_written, c.first},
-                                          std::pair{second_written, c.second}}) {
-        // The last line keeps a decimal only where enough of the line follows it.
-        if (kept.offset < 0 || (last && written.count == 0)) {
-          EXPECT_EQ(written.count, 0);
-          continue;
-        }
-        ASSERT_EQ(written.count, kept.count);
-        EXPECT_EQ(written.decade, kept.decade);
-        // The digit before the point, the point and the fraction's digits.
-        const auto spelled = static_cast<std::size_t>(kept.count) + 1;
-        EXPECT_EQ(std::string(written.first, spelled),
-                  std::string(c.line).substr(static_cast<std::size_t>(kept.offset), spelled));
-      }
     }
   }
 }
