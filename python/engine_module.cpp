@@ -453,6 +453,9 @@ void add_design(py::module_& m);  // python/design_binding.cpp
 PYBIND11_MODULE(_engine, m) {
   using namespace lumbor::python;
   m.doc() = "The lumbor engine, run in memory; use the package lumbor rather than this module.";
+  // A process that imports the engine runs many runs on its threads (a batch,
+  // a Dask worker): each keeps the memory the one before freed.
+  lumbor::engine::keep_freed_memory_for_next_runs();
   m.def("run", &run, py::arg("input"), py::arg("input_name"), py::arg("report_name"),
         py::arg("plot_name"), py::arg("log_name"), py::arg("keep_report") = false,
         py::arg("keep_plot") = false, py::arg("keep_log") = false,
