@@ -421,8 +421,13 @@ py::str summary(const py::bytes& record) {
 
 py::list summary_rows(const py::bytes& record, const py::object& file) {
   const engine::RunOutcome outcome = outcome_of(record);
+  const std::string file_name = encoded(file, "a file name");
+  // The rows are worked out without the interpreter, as the run is: a batch
+  // on threads makes them side by side.
+  const std::vector<host::SummaryRow> found =
+      without_lock([&] { return host::summary_rows(outcome, file_name); });
   py::list rows;
-  for (const host::SummaryRow& row : host::summary_rows(outcome, encoded(file, "a file name"))) {
+  for (const host::SummaryRow& row : found) {
     py::dict d;
     for (std::size_t k = 0; k < row.size(); ++k) {
       const py::str name{std::string(host::kSummaryColumns[k])};
