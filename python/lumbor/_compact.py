@@ -33,8 +33,9 @@ def kept(keep):
 
 
 class CompactProblem:
-    """One problem of a compact result: its number, kind and heading, and the
-    tables kept (as lumbor.Problem holds them)."""
+    """One problem of a compact result: its number, kind, heading, whether it
+    was solved and has a valid solution, its outcome, and the tables kept (as
+    lumbor.Problem holds them)."""
 
     def __init__(self, data):
         self.__dict__.update(data)
@@ -65,6 +66,7 @@ class CompactResult:
         own = [t for t in tables if t in PROBLEM_TABLES]
         self.problems = [
             CompactProblem({"number": p.number, "kind": p.kind, "heading": p.heading,
+                            "solved": p.solved, "valid": p.valid, "outcome": p.outcome,
                             **{t: getattr(p, t) for t in own}})
             for p in result.problems] if own else []
         if "envelopes" in tables:
