@@ -54,7 +54,7 @@ class CompactResult:
     envelopes  the stage envelopes, when kept (else not an attribute)
     """
 
-    def __init__(self, result, tables):
+    def __init__(self, result, tables, rows=None):
         self.files = dict(result.files)
         self.end = result.end
         self.code = result.code
@@ -62,7 +62,7 @@ class CompactResult:
         self.error = result.error
         self.stop_code = result.stop_code
         self.keep = ("record",) + tuple(tables)
-        self.rows = result.summary_rows()
+        self.rows = result.summary_rows() if rows is None else rows
         own = [t for t in tables if t in PROBLEM_TABLES]
         self.problems = [
             CompactProblem({"number": p.number, "kind": p.kind, "heading": p.heading,

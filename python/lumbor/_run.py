@@ -61,9 +61,11 @@ def run_bytes(data, files, *, report=False, plot=False, log=False, source_date_e
     epoch, strict = _epoch(source_date_epoch)
     found = engine().run(data, files["input"], files["report"], files["plot_data"],
                          files["iteration_log"], bool(report), bool(plot), bool(log),
-                         epoch, strict)
+                         epoch, strict, None if tables is None else files["input"])
     result = result_of(found, files)
-    return result if tables is None else CompactResult(result, tables)
+    if tables is None:
+        return result
+    return CompactResult(result, tables, found["summary_rows"])
 
 
 def run(text, *, name="INPUT.dat", report=False, plot=False, log=False,
