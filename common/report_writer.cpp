@@ -28,7 +28,7 @@ void put(std::ostream& os, const char* text, std::size_t count) {
 
 }  // namespace
 
-ReportWriter::ReportWriter(std::ostream& os) : os_(&os) {}
+ReportWriter::ReportWriter(std::ostream& os) : os_(&os), discards_(common::discards(os)) {}
 
 ReportWriter::~ReportWriter() { write_pending(); }
 
@@ -91,6 +91,7 @@ void ReportWriter::add_repeated(char c, std::size_t count) {
 
 template <class Field, class Form>
 ReportWriter& ReportWriter::field(int width, Field write_field, Form format) {
+  if (discards_) return *this;
   if (width >= 1 && static_cast<std::size_t>(width) <= kRoom / 2) {
     char* out = room(std::max(static_cast<std::size_t>(width), kFieldRoom));
     length_ = static_cast<std::size_t>(write_field(out) - line_);
@@ -112,6 +113,7 @@ ReportWriter& ReportWriter::integer(int width, long long i) {
       [&] { return format_integer(width, i); });
 }
 ReportWriter& ReportWriter::integer_in_full(int width, long long i) {
+  if (discards_) return *this;
   char digits[24];
   const auto length =
       static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, i).ptr - digits);
@@ -126,10 +128,12 @@ ReportWriter& ReportWriter::blanks_apart(int count) {
   return *this;
 }
 ReportWriter& ReportWriter::text(std::string_view s) {
+  if (discards_) return *this;
   add(s.data(), s.size());
   return *this;
 }
 void ReportWriter::end_value_line() {
+  if (discards_) return;
   add(" \n", 2);
   line_ended();
 }
@@ -156,15 +160,17 @@ void ReportWriter::end_line_apart() {
   line_ended();
 }
 void ReportWriter::line(std::string_view s) {
+  if (discards_) return;
   add(s.data(), s.size());
   end_line();
 }
 void ReportWriter::empty_lines(int count) {
-  if (count <= 0) return;
+  if (count <= 0 || discards_) return;
   add_repeated('\n', static_cast<std::size_t>(count));
   line_ended();
 }
 void ReportWriter::banner(std::string_view middle) {
+  if (discards_) return;
   for (const bool stars : {true, false, true}) {
     add_repeated(' ', 6);
     if (stars) {
@@ -177,6 +183,7 @@ void ReportWriter::banner(std::string_view middle) {
   line_ended();
 }
 void ReportWriter::minor_heading(std::string_view title) {
+  if (discards_) return;
   add("     * ", 7);
   add(title.data(), title.size());
   add(" *\n", 3);
@@ -184,6 +191,7 @@ void ReportWriter::minor_heading(std::string_view title) {
 }
 
 ReportWriter& ReportWriter::free_integer(long long i) {
+  if (discards_) return *this;
   char* out = room(1 + kFreeRealRoom);
   *out++ = ' ';
   length_ = static_cast<std::size_t>(std::to_chars(out, out + kFreeRealRoom, i).ptr - line_);
@@ -201,16 +209,19 @@ char* FreeLine::room_for_value() {
   return line_ + length_;
 }
 FreeLine& FreeLine::integer(long long i) {
+  if (discards_) return *this;
   char* start = room_for_value();
   length_ += static_cast<std::size_t>(std::to_chars(start, start + kFreeRealRoom, i).ptr - start);
   return *this;
 }
 FreeLine& FreeLine::real(double x) {
+  if (discards_) return *this;
   char* start = room_for_value();
   length_ += static_cast<std::size_t>(write_free_real(start, x) - start);
   return *this;
 }
 void FreeLine::end() {
+  if (discards_) return;
   line_[length_++] = '\n';
   put(*os_, line_, length_);
   length_ = 0;

@@ -5,6 +5,10 @@
 // together with the lines that follow it); the streams of a run are
 // themselves buffered in large blocks, so that a file is written out in few
 // system calls.
+//
+// A writer on a stream that throws its text away (a report, log or plot data
+// that nobody asked for) formats nothing: its value writers return at once,
+// so that a run kept to its results record spends no time on its texts.
 #include <cstddef>
 #include <cstring>
 #include <ostream>
@@ -12,6 +16,7 @@
 #include <string_view>
 
 #include "common/format.h"
+#include "common/text_streams.h"
 
 namespace lumbor::common {
 
@@ -30,6 +35,7 @@ class ReportWriter {
   // widening only this field, where the form would print asterisks.
   ReportWriter& integer_in_full(int width, long long i);
   ReportWriter& blanks(int count) {
+    if (discards_) return *this;
     // The blanks between a row's columns go in one block of a fixed size.
     if (count > 0 && static_cast<std::size_t>(count) <= kFieldRoom &&
         kRoom - length_ >= kFieldRoom) {
@@ -46,6 +52,7 @@ class ReportWriter {
   ReportWriter& fixed(int width, int decimals, double x);        // Fw.d
   ReportWriter& exponent(int width, int decimals, double x);     // Ew.d (0.123E+02)
   ReportWriter& scientific(int width, int decimals, double x) {  // 1PEw.d (1.230E+01)
+    if (discards_) return *this;
     // A field of a report's width goes straight into the line.
     if (width >= 1 && static_cast<std::size_t>(width) <= kFieldRoom &&
         kRoom - length_ >= kFieldRoom) {
@@ -57,6 +64,7 @@ class ReportWriter {
   }
 
   void end_line() {  // ends the current line as it stands
+    if (discards_) return;
     if (holding_ != 0 && length_ < kRoom) {
       line_[length_++] = '\n';
       ended_ = length_;
@@ -75,6 +83,7 @@ class ReportWriter {
   // the shortest form that reads back to the same double (as FreeLine).
   ReportWriter& free_integer(long long i);
   ReportWriter& free_real(double x) {
+    if (discards_) return *this;
     char* out = kRoom - length_ > kFreeRealRoom ? line_ + length_ : room(1 + kFreeRealRoom);
     *out++ = ' ';
     length_ = static_cast<std::size_t>(write_free_real(out, x) - line_);
@@ -99,6 +108,9 @@ class ReportWriter {
   // Hands an unended line (and any held lines) to the stream, as when the
   // file is about to close.
   void write_pending();
+  // Whether the text is thrown away unformatted. Tables of many numbers
+  // check it once and leave out their rows.
+  bool discards() const { return discards_; }
   // The stream, with everything written so far already handed to it.
   std::ostream& stream() {
     write_pending();
@@ -127,6 +139,7 @@ class ReportWriter {
   void hand_over();
 
   std::ostream* os_;
+  bool discards_;
   std::size_t length_ = 0;
   int holding_ = 0;        // HeldLines alive
   std::size_t ended_ = 0;  // the held lines end here
@@ -137,7 +150,7 @@ class ReportWriter {
 // shortest form that reads back to the same double.
 class FreeLine {
  public:
-  explicit FreeLine(std::ostream& os) : os_(&os) {}
+  explicit FreeLine(std::ostream& os) : os_(&os), discards_(common::discards(os)) {}
   FreeLine(const FreeLine&) = delete;
   FreeLine& operator=(const FreeLine&) = delete;
   FreeLine& integer(long long i);
@@ -150,6 +163,7 @@ class FreeLine {
   char* room_for_value();
 
   std::ostream* os_;
+  bool discards_;  // the stream throws its text away: nothing is formatted
   char line_[kRoom];
   std::size_t length_ = 0;
 };

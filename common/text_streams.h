@@ -2,6 +2,7 @@
 // Stream buffers for runs whose texts live in memory: one reads a text held
 // elsewhere without copying it, the other takes a text nobody asked for and
 // keeps nothing of it.
+#include <ostream>
 #include <streambuf>
 #include <string_view>
 
@@ -24,5 +25,11 @@ class DiscardBuffer : public std::streambuf {
   int_type overflow(int_type c) override { return traits_type::not_eof(c); }
   std::streamsize xsputn(const char*, std::streamsize count) override { return count; }
 };
+
+// Whether `os` throws away what it is given: a text nobody asked for, whose
+// writers may leave its numbers unformatted.
+inline bool discards(const std::ostream& os) {
+  return dynamic_cast<const DiscardBuffer*>(os.rdbuf()) != nullptr;
+}
 
 }  // namespace lumbor::common

@@ -1,5 +1,9 @@
 #include "engine/memory_run.h"
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 #include <exception>
 #include <optional>
 #include <sstream>
@@ -81,6 +85,16 @@ MemoryRunResult run_in_memory(const MemoryRunRequest& request) noexcept {
     result.outcome.code = LUMBOR_NOT_RUN;
     return result;
   }
+}
+
+void keep_freed_memory_for_next_runs() noexcept {
+#if defined(__GLIBC__)
+  // The free memory at the top of a heap is handed back only beyond 64 MiB,
+  // and blocks up to 16 MiB (the stations of the longest wall) come from the
+  // heaps rather than from mappings of their own, each unmapped when freed.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
+#endif
 }
 
 }  // namespace lumbor::engine

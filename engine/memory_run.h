@@ -39,6 +39,17 @@ struct MemoryRunResult {
 // Touches no file; no state is shared between calls, so calls may run in parallel threads.
 MemoryRunResult run_in_memory(const MemoryRunRequest& request) noexcept;
 
+// For a process that runs many runs, one after another on each of its
+// threads (a batch, a study, the Python package): memory a run frees is kept
+// for the next run rather than handed back to the system at the end of each,
+// as the C library does by default. Handing it back and taking it again costs
+// a run of a small wall about a third of its time in system calls and page
+// faults, and the shrinking of a thread's heap interrupts every core the
+// process runs on, so that threads hinder one another. Call once, early; it
+// changes how the whole process allocates (what a process keeps is what its
+// largest runs took at once).
+void keep_freed_memory_for_next_runs() noexcept;
+
 // The names of the working files of a run in memory, as their errors show them.
 inline constexpr std::string_view kMemoryPyCurveFile = "pycurves.tmp";
 inline constexpr std::string_view kMemoryEarthPressureFile = "pressure.tmp";

@@ -5,6 +5,7 @@
 
 #include "common/errors.h"
 #include "common/format.h"
+#include "common/text_streams.h"
 
 namespace lumbor::input {
 
@@ -51,6 +52,7 @@ void check_curve_read_back(const common::PyCurve& curve, int NINC, int line) {
 }
 
 void plot_heading(std::ostream& plot, double X, int count) {
+  if (common::discards(plot)) return;
   plot << ' ' << common::format_fixed(10, 2, X) << ' ' << common::format_integer(5, count) << '\n';
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/format.h"
 #include "common/report_writer.h"
+#include "common/text_streams.h"
 
 namespace lumbor::pressure {
 namespace {
@@ -27,10 +28,14 @@ void write_profile_plot(std::ostream& plot, common::PressureProfile& profile, do
                         EarthPressureOption option, const common::UnitSystem& units) {
   const std::vector<std::size_t> printed = printed_records(profile.records.size(), units);
   common::FreeLine(plot).integer(static_cast<long long>(printed.size())).end();
+  // The records printed are set as they are printed, whether or not the plot
+  // data are kept: the results record holds them so.
+  const bool formatted = !common::discards(plot);
   for (std::size_t i : printed) {
     auto& c = profile.records[i];
     if (option == EarthPressureOption::Specified) c.total = c.net / HINC;
     if (c.net_without_surcharge == 0.0) c.net_without_surcharge = kLeastShown;
+    if (!formatted) continue;
     for (double v : {c.depth, c.net / HINC, c.total, c.earth, c.uniform_surcharge, c.apparent_earth,
                      c.surcharge_table, c.water}) {
       plot << "  " << common::format_scientific(12, 5, v);

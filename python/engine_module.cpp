@@ -327,12 +327,37 @@ auto without_lock(Work&& work) -> decltype(work()) {
   return std::move(*result);
 }
 
+// The rows of `lumbor batch --summary` as dicts by column name.
+py::list rows_list(const std::vector<host::SummaryRow>& found) {
+  py::list rows;
+  for (const host::SummaryRow& row : found) {
+    py::dict d;
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      const py::str name{std::string(host::kSummaryColumns[k])};
+      std::visit(
+          [&d, &name](const auto& cell) {
+            using Cell = std::decay_t<decltype(cell)>;
+            if constexpr (std::is_same_v<Cell, std::monostate>) {
+              d[name] = py::none();
+            } else if constexpr (std::is_same_v<Cell, std::string>) {
+              d[name] = decoded(cell);
+            } else {
+              d[name] = cell;
+            }
+          },
+          row[k]);
+    }
+    rows.append(d);
+  }
+  return rows;
+}
+
 // ---- the functions of the module -------------------------------------------------------
 
 py::dict run(const py::object& input, const py::object& input_name, const py::object& report_name,
              const py::object& plot_name, const py::object& log_name, bool keep_report,
              bool keep_plot, bool keep_log, const std::optional<std::string>& source_date_epoch,
-             bool strict_epoch) {
+             bool strict_epoch, const py::object& summary_file) {
   // The input as the bytes of a file: text is taken as UTF-8.
   const std::string text = encoded(input, "the input");
   engine::MemoryRunRequest request;
@@ -355,11 +380,20 @@ py::dict run(const py::object& input, const py::object& input_name, const py::ob
   }
   // Everything but making the Python objects runs without the interpreter
   // lock, the freeing of the record included, so that threads run side by side.
+  // The summary rows, when asked for, are made with the run: a batch on
+  // threads then lets go of the interpreter once per run, not for every short
+  // piece of work (each time it takes the interpreter back it waits for other
+  // threads' Python).
+  const std::optional<std::string> rows_file =
+      summary_file.is_none() ? std::nullopt
+                             : std::optional<std::string>(encoded(summary_file, "a file name"));
+  std::vector<host::SummaryRow> rows;
   engine::RunEnd end{};
   int code = 0;
   std::string end_text, record, console, report, plot, log;
   without_lock([&] {
     engine::MemoryRunResult result = engine::run_in_memory(request);
+    if (rows_file) rows = host::summary_rows(result.outcome, *rows_file);
     end = result.outcome.end;
     code = result.outcome.code;
     record = record_bytes(result.outcome);
@@ -379,6 +413,7 @@ py::dict run(const py::object& input, const py::object& input_name, const py::ob
   d["report"] = keep_report ? py::object(decoded(report)) : py::none();
   d["plot"] = keep_plot ? py::object(decoded(plot)) : py::none();
   d["log"] = keep_log ? py::object(decoded(log)) : py::none();
+  if (rows_file) d["summary_rows"] = rows_list(rows);
   return d;
 }
 
@@ -421,27 +456,7 @@ py::str summary(const py::bytes& record) {
 
 py::list summary_rows(const py::bytes& record, const py::object& file) {
   const engine::RunOutcome outcome = outcome_of(record);
-  py::list rows;
-  for (const host::SummaryRow& row : host::summary_rows(outcome, encoded(file, "a file name"))) {
-    py::dict d;
-    for (std::size_t k = 0; k < row.size(); ++k) {
-      const py::str name{std::string(host::kSummaryColumns[k])};
-      std::visit(
-          [&d, &name](const auto& cell) {
-            using Cell = std::decay_t<decltype(cell)>;
-            if constexpr (std::is_same_v<Cell, std::monostate>) {
-              d[name] = py::none();
-            } else if constexpr (std::is_same_v<Cell, std::string>) {
-              d[name] = decoded(cell);
-            } else {
-              d[name] = cell;
-            }
-          },
-          row[k]);
-    }
-    rows.append(d);
-  }
-  return rows;
+  return rows_list(host::summary_rows(outcome, encoded(file, "a file name")));
 }
 
 }  // namespace
@@ -453,11 +468,16 @@ void add_design(py::module_& m);  // python/design_binding.cpp
 PYBIND11_MODULE(_engine, m) {
   using namespace lumbor::python;
   m.doc() = "The lumbor engine, run in memory; use the package lumbor rather than this module.";
+  // A process that imports the engine runs many runs on its threads (a batch,
+  // a Dask worker): each keeps the memory the one before freed.
+  lumbor::engine::keep_freed_memory_for_next_runs();
   m.def("run", &run, py::arg("input"), py::arg("input_name"), py::arg("report_name"),
         py::arg("plot_name"), py::arg("log_name"), py::arg("keep_report") = false,
         py::arg("keep_plot") = false, py::arg("keep_log") = false,
         py::arg("source_date_epoch") = py::none(), py::arg("strict_epoch") = false,
-        "Runs the engine on the text of an input data file; returns the results as plain data.");
+        py::arg("summary_file") = py::none(),
+        "Runs the engine on the text of an input data file; returns the results as plain data "
+        "(with summary_file, also the summary rows naming that file).");
   m.def("problems", &problems, py::arg("record"),
         "The problems of a run's results as dicts of plain data and NumPy arrays.");
   m.def("envelopes", &envelopes, py::arg("record"),

@@ -174,6 +174,9 @@ void write_reduction_factors(common::ReportWriter& report, const common::Soil& s
 
 void write_curves(common::ReportWriter& report, const common::UnitSystem& units,
                   const Generation& generation) {
+  // Seventeen points of every curve on both sides: nothing to format for a
+  // report nobody keeps.
+  if (report.discards()) return;
   report.empty_lines(2);
   report.blanks(5).text("P-Y CURVES DATA").end_line();
   for (const GeneratedCurve& curve : generation.curves) {

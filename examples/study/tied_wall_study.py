@@ -17,6 +17,11 @@ max-moment-vs-embedment.png.
     python3 examples/study/tied_wall_study.py --write-inputs DIR
         # writes the variants as input files for the command line instead:
         #   lumbor batch DIR -j 8 --summary DIR/summary.csv
+    python3 examples/study/tied_wall_study.py --full --scheduler tcp://HOST:8786
+        # runs on a Dask cluster already started (dask scheduler, dask worker),
+        # whose workers can import lumbor
+
+Each run sends back only the stations and tie backs the study reads.
 """
 
 import argparse
@@ -128,16 +133,81 @@ def largest_moment(result):
     return abs(float(moment[k])) / 12000.0, float(stations["depth"][k]), abs(float(tie)) / 1000.0
 
 
-def run_batch(inputs, workers, threads):
+# What each run sends back: the study reads the stations and the tie backs.
+KEEP = ("record", "stations", "tie_backs")
+
+
+class ClusterError(Exception):
+    """The cluster named by --scheduler cannot run the study."""
+
+
+def _lumbor_on_worker():
+    """Where lumbor is on a worker of the cluster, or why it is not there."""
+    try:
+        import lumbor._engine  # noqa: F401
+        import lumbor
+        return "ok", str(pathlib.Path(lumbor.__file__).parent)
+    except Exception as error:  # reported by the client with the worker's address
+        return "missing", f"{type(error).__name__}: {error}"
+
+
+def security(ca_file, cert, key):
+    """The TLS settings of a client of a cluster on tls:// addresses: the
+    authority that signed the scheduler's and workers' certificates and the
+    client's own certificate and key."""
+    if not (ca_file or cert or key):
+        return None
+    if not (ca_file and cert and key):
+        raise ClusterError("--tls-ca-file, --tls-cert and --tls-key go together")
+    for path in (ca_file, cert, key):
+        if not pathlib.Path(path).is_file():
+            raise ClusterError(f"no file {path}")
+    from distributed.security import Security
+    return Security(tls_ca_file=str(ca_file), tls_client_cert=str(cert),
+                    tls_client_key=str(key), require_encryption=True)
+
+
+def connect(address, tls):
+    """A client of the cluster whose scheduler is at `address`, once its workers
+    are there and each can import lumbor."""
+    from distributed import Client
+
+    if address.startswith("tls://") and tls is None:
+        raise ClusterError(f"{address} is a TLS address: give --tls-ca-file, --tls-cert and "
+                           "--tls-key")
+    try:
+        client = Client(address, timeout="10s", security=tls)
+    except (OSError, TimeoutError, ValueError) as error:
+        raise ClusterError(f"cannot reach the Dask scheduler at {address}: {error}") from None
+    try:
+        client.wait_for_workers(1, timeout=30)
+    except (TimeoutError, OSError) as error:
+        client.close()
+        raise ClusterError(f"the Dask scheduler at {address} has no workers: {error}") from None
+    missing = {worker: why for worker, (state, why) in client.run(_lumbor_on_worker).items()
+               if state != "ok"}
+    if missing:
+        client.close()
+        raise ClusterError("lumbor cannot be imported on worker(s) of the cluster at "
+                           f"{address}: " + "; ".join(f"{w}: {why}" for w, why in
+                                                       sorted(missing.items())))
+    return client
+
+
+def run_batch(inputs, workers, threads, scheduler=None, tls=None):
     import lumbor
 
     if threads:
-        return lumbor.batch(inputs, workers=workers)
+        return lumbor.batch(inputs, workers=workers, keep=KEEP)
+    if scheduler:
+        client = connect(scheduler, tls)
+        with client:
+            return lumbor.batch(inputs, client=client, keep=KEEP)
     from dask.distributed import Client, LocalCluster
 
     with LocalCluster(n_workers=workers, threads_per_worker=1, dashboard_address=None,
                       processes=True) as cluster, Client(cluster) as client:
-        return lumbor.batch(inputs, client=client)
+        return lumbor.batch(inputs, client=client, keep=KEEP)
 
 
 def write_table(path, cases, rows):
@@ -205,6 +275,14 @@ def _numbers(text):
     return [float(v) for v in text.split(",")]
 
 
+def where(args):
+    if args.threads:
+        return "threads"
+    if args.scheduler:
+        return f"the Dask cluster at {args.scheduler}"
+    return f"a local Dask cluster of {args.workers}"
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--samples", type=int,
@@ -221,6 +299,17 @@ def main(argv=None):
                         help="Dask workers (processes) of the local cluster")
     parser.add_argument("--threads", action="store_true",
                         help="run in threads of this process instead of a Dask cluster")
+    parser.add_argument("--scheduler", metavar="ADDRESS",
+                        help="run on the Dask cluster whose scheduler is at ADDRESS "
+                             "(tcp://HOST:8786, or tls://HOST:8786 with the three --tls "
+                             "options) instead of a local one")
+    parser.add_argument("--tls-ca-file", type=pathlib.Path, metavar="PEM",
+                        help="with --scheduler tls://...: the authority of the cluster's "
+                             "certificates")
+    parser.add_argument("--tls-cert", type=pathlib.Path, metavar="PEM",
+                        help="with --scheduler tls://...: this client's certificate")
+    parser.add_argument("--tls-key", type=pathlib.Path, metavar="PEM",
+                        help="with --scheduler tls://...: this client's private key")
     parser.add_argument("--out", type=pathlib.Path, default=pathlib.Path("tied-wall-study"),
                         help="folder of variants.csv and the chart (default ./tied-wall-study)")
     parser.add_argument("--write-inputs", type=pathlib.Path, metavar="DIR",
@@ -231,6 +320,14 @@ def main(argv=None):
     samples = args.samples or (100 if args.full else 8)
     if samples < 1 or args.workers < 1:
         parser.error("--samples and --workers must be at least 1")
+    if args.scheduler and args.threads:
+        parser.error("give --threads or --scheduler, not both")
+    if (args.tls_ca_file or args.tls_cert or args.tls_key) and not args.scheduler:
+        parser.error("the --tls options go with --scheduler")
+    try:
+        tls = security(args.tls_ca_file, args.tls_cert, args.tls_key)
+    except ClusterError as e:
+        parser.error(str(e))
 
     embedments, prestresses = grid(args.full)
     try:
@@ -248,7 +345,11 @@ def main(argv=None):
         return 0
 
     start = time.perf_counter()
-    results = run_batch(inputs, args.workers, args.threads)
+    try:
+        results = run_batch(inputs, args.workers, args.threads, args.scheduler, tls)
+    except ClusterError as e:
+        print(f"tied_wall_study: {e}", file=sys.stderr)
+        return 2
     elapsed = time.perf_counter() - start
     failed = [r for r in results if not r.ok]
     rows = [largest_moment(r) for r in results]
@@ -259,7 +360,7 @@ def main(argv=None):
     chart(args.out / "max-moment-vs-embedment.png", summary, samples)
 
     print(f"{len(results)} variants in {elapsed:.1f} s "
-          f"({'threads' if args.threads else f'a local Dask cluster of {args.workers}'}); "
+          f"({where(args)}); "
           f"{sum(r is None for r in rows)} without a valid solution, {len(failed)} failed runs")
     print(f"{'prestress':>10} {'embedment':>10} {'valid':>6} {'M10':>7} {'M50':>7} {'M90':>7}")
     for (q, e), (share, low, mid, high) in sorted(summary.items()):

@@ -22,8 +22,10 @@ from pkgutil import extend_path as _extend_path
 __path__ = _extend_path(__path__, __name__)
 
 from lumbor._result import EngineError, Problem, Result  # noqa: E402
+from lumbor._compact import CompactProblem, CompactResult  # noqa: E402
 from lumbor._run import run, run_file  # noqa: E402
 from lumbor._batch import batch  # noqa: E402
 from lumbor._design import design  # noqa: E402
 
-__all__ = ["run", "run_file", "batch", "design", "Result", "Problem", "EngineError"]
+__all__ = ["run", "run_file", "batch", "design", "Result", "Problem", "EngineError",
+           "CompactResult", "CompactProblem"]

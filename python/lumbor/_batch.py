@@ -8,6 +8,7 @@ import threading
 import time
 from collections import deque
 
+from lumbor._compact import kept
 from lumbor._files import read_input
 from lumbor._result import EngineError
 from lumbor._run import file_names, run_bytes
@@ -62,11 +63,15 @@ def _prepared(index, item, options, text_files):
 
 
 def _run_options(options):
-    allowed = {"name", "report", "plot", "log", "source_date_epoch"}
+    allowed = {"name", "report", "plot", "log", "source_date_epoch", "keep"}
     unknown = sorted(set(options) - allowed)
     if unknown:
         raise TypeError(f"batch got unknown run option(s): {', '.join(unknown)}")
-    return {k: v for k, v in options.items() if k != "name"}
+    chosen = {k: v for k, v in options.items() if k != "name"}
+    # Checked here, once, rather than by every run on the workers.
+    if chosen.get("keep") is not None:
+        chosen["keep"] = ("record",) + kept(chosen["keep"])
+    return chosen
 
 
 def _run_prepared(index, data, files, options):
@@ -96,6 +101,10 @@ def batch(inputs, *, workers=None, client=None, chunk_size=None, **run_options):
 
     An input with an error gives a Result holding the message while the others
     run on; a failure of the engine itself raises EngineError naming the input.
+
+    With keep=("record",) every run gives a CompactResult (see lumbor.run):
+    its summary rows and the tables named besides, made where the run ran, so
+    that a cluster sends a few KB per run rather than the whole record.
     """
     workers = _positive(workers, "workers")
     chunk_size = _positive(chunk_size, "chunk_size")

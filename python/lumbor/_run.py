@@ -3,6 +3,7 @@
 import os
 from pathlib import Path
 
+from lumbor._compact import CompactResult, kept
 from lumbor._files import read_input
 from lumbor._loader import engine
 from lumbor._result import result_of
@@ -54,16 +55,21 @@ def _epoch(source_date_epoch):
     return str(seconds), True
 
 
-def run_bytes(data, files, *, report=False, plot=False, log=False, source_date_epoch=None):
+def run_bytes(data, files, *, report=False, plot=False, log=False, source_date_epoch=None,
+              keep=None):
+    tables = kept(keep)
     epoch, strict = _epoch(source_date_epoch)
     found = engine().run(data, files["input"], files["report"], files["plot_data"],
                          files["iteration_log"], bool(report), bool(plot), bool(log),
-                         epoch, strict)
-    return result_of(found, files)
+                         epoch, strict, None if tables is None else files["input"])
+    result = result_of(found, files)
+    if tables is None:
+        return result
+    return CompactResult(result, tables, found["summary_rows"])
 
 
 def run(text, *, name="INPUT.dat", report=False, plot=False, log=False,
-        source_date_epoch=None):
+        source_date_epoch=None, keep=None):
     """Runs the engine on `text`, the contents of an input data file (str, or
     bytes as read from a file).
 
@@ -72,12 +78,19 @@ def run(text, *, name="INPUT.dat", report=False, plot=False, log=False,
     `report`, `plot` or `log` the Result holds those texts. The report header
     shows the instant `source_date_epoch` (seconds since 1970, UTC), else that
     of the environment's SOURCE_DATE_EPOCH, else the local date and time.
+
+    With `keep`, a tuple of names holding "record", the run gives a
+    CompactResult: how it ended, its summary rows and only the tables named
+    besides ("stations", "tie_backs", "restraints", "node_reactions",
+    "earth_pressure", "history", "curves", "messages", "extremes" of each
+    problem; "envelopes" of the run). keep=("record",) keeps the summary rows
+    alone, a few KB however long the wall, for studies of many variants.
     """
     if not isinstance(text, (str, bytes)):
         raise TypeError(f"run takes the text of an input data file (str or bytes), not "
                         f"{type(text).__name__}; use run_file for a path")
     return run_bytes(text, file_names(name), report=report, plot=plot, log=log,
-                     source_date_epoch=source_date_epoch)
+                     source_date_epoch=source_date_epoch, keep=keep)
 
 
 def run_file(path, *, name=None, **options):

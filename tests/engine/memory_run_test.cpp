@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/text_streams.h"
 #include "engine/run.h"
 #include "engine/run_control.h"
 #include "engine/run_fixture.h"
@@ -317,6 +318,94 @@ TEST(RunOnStreams, AStreamThatFailsIsAWriteFailure) {
     EXPECT_TRUE(console.str().ends_with(std::string(" lumbor: the ") + roles[failing] +
                                         " could not be written completely\n"))
         << console.str();
+  }
+}
+
+// Inputs that reach every corner of a run: the bundled examples, the long
+// piles of the benchmarks and the inputs that once broke the engine.
+std::vector<Example> examples_and_regressions() {
+  std::vector<Example> inputs = bundled_examples();
+  const fs::path root(LUMBOR_SOURCE_DIR);
+  for (const fs::path& folder : {root / "bench" / "inputs", root / "fuzz" / "regressions" / "run"}) {
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      if (entry.is_regular_file()) files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+      inputs.push_back({file.parent_path().filename().string() + "/" + file.filename().string(),
+                        read_file(file)});
+    }
+  }
+  return inputs;
+}
+
+// A run that keeps no text gives every record, message and end that the run
+// keeping its report, plot data and log gives: leaving the texts unformatted
+// leaves out nothing the results depend on (the working files still go
+// through their printed form).
+TEST(MemoryRun, RecordsOnlyGiveWhatTheRunWithItsTextsGives) {
+  const std::vector<Example> inputs = examples_and_regressions();
+  ASSERT_GT(inputs.size(), bundled_examples().size());
+  for (const Example& input : inputs) {
+    MemoryRunRequest request;
+    request.input = input.input;
+    request.instant = AnalysisInstant::fixed(kTestInstant);
+    request.keep_report = request.keep_plot = request.keep_log = true;
+    const MemoryRunResult with_texts = run_in_memory(request);
+    request.keep_report = request.keep_plot = request.keep_log = false;
+    const MemoryRunResult records_only = run_in_memory(request);
+    EXPECT_FALSE(with_texts.report.empty()) << input.stem;
+    EXPECT_TRUE(records_only.report.empty() && records_only.plot.empty() &&
+                records_only.log.empty())
+        << input.stem;
+    EXPECT_EQ(with_texts.outcome.end, records_only.outcome.end) << input.stem;
+    EXPECT_EQ(with_texts.outcome.code, records_only.outcome.code) << input.stem;
+    EXPECT_EQ(with_texts.outcome.text, records_only.outcome.text) << input.stem;
+    EXPECT_EQ(with_texts.console, records_only.console) << input.stem;
+    EXPECT_TRUE(with_texts.outcome.record == records_only.outcome.record)
+        << input.stem << ": the records differ";
+  }
+}
+
+// Throws its text away, counting what reaches it.
+class CountingDiscard : public common::DiscardBuffer {
+ public:
+  std::streamsize handed = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    ++handed;
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char*, std::streamsize count) override {
+    handed += count;
+    return count;
+  }
+};
+
+// The texts nobody keeps are not formatted at all: not a character of the
+// report, the plot data or the log reaches their streams, for inputs that
+// write every kind of table (generated curves and pressure, stages, rock).
+TEST(RunOnStreams, TextsThrownAwayAreNeverFormatted) {
+  for (const Example& example : bundled_examples()) {
+    std::istringstream input(example.input);
+    CountingDiscard thrown[3];
+    std::ostream report(&thrown[0]), plot(&thrown[1]), log(&thrown[2]);
+    RunControl names;
+    names.version_label = own_version_label();
+    names.names = {"job.dat", "job.out", "job.plt", "job.log", "py.tmp", "ep.tmp"};
+    common::WorkingFileStore working_files;
+    std::ostringstream console;
+    engine::Run run(RunStreams{input, report, plot, log, names, working_files}, console,
+                    AnalysisInstant::fixed(kTestInstant));
+    EXPECT_EQ(run.execute(), LUMBOR_RUN_ENDED) << example.stem << console.str();
+    EXPECT_EQ(run.end(), RunEnd::Finished) << example.stem;
+    EXPECT_FALSE(run.record().problems.empty()) << example.stem;
+    const char* roles[] = {"report", "plot data", "log"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      EXPECT_EQ(thrown[i].handed, 0) << example.stem << ": the " << roles[i] << " was formatted";
+    }
   }
 }
 
