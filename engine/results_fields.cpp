@@ -126,6 +126,44 @@ constexpr EnvelopeColumn kEnvelopes[] = {
 
 }  // namespace
 
+template <typename Row>
+std::optional<double> shown_real(const Field<Row>& f, const Row& row, const TablePlace& place) {
+  double v = 0.0;
+  if (f.real != nullptr) {
+    v = row.*f.real;
+  } else if (f.optional != nullptr && (row.*f.optional).has_value()) {
+    v = *(row.*f.optional);
+  } else {
+    return std::nullopt;
+  }
+  switch (f.form) {
+    case FieldForm::Depth:
+      return place.units.shown_depth(v);
+    case FieldForm::PerIncrement:
+      return place.h != 0.0 ? v / place.h : v;
+    default:
+      return v;
+  }
+}
+
+template <typename Row>
+long long shown_whole(const Field<Row>& f, const Row& row, std::size_t index) {
+  if (f.whole != nullptr) return row.*f.whole;
+  return static_cast<long long>(index) + (f.form == FieldForm::Ordinal ? 1 : 0);
+}
+
+#define LUMBOR_SHOWN_VALUES(Row)                                                               \
+  template std::optional<double> shown_real(const Field<Row>&, const Row&, const TablePlace&); \
+  template long long shown_whole(const Field<Row>&, const Row&, std::size_t);
+LUMBOR_SHOWN_VALUES(ProblemRecord)
+LUMBOR_SHOWN_VALUES(common::StationResult)
+LUMBOR_SHOWN_VALUES(solver::IterationRecord)
+LUMBOR_SHOWN_VALUES(solver::RestraintResult)
+LUMBOR_SHOWN_VALUES(common::TieBackResult)
+LUMBOR_SHOWN_VALUES(solver::NodeReaction)
+LUMBOR_SHOWN_VALUES(common::PressureRecord)
+#undef LUMBOR_SHOWN_VALUES
+
 std::span<const Field<ProblemRecord>> problem_fields() { return kProblem; }
 std::span<const Field<common::StationResult>> station_fields() { return kStation; }
 std::span<const Field<solver::IterationRecord>> history_fields() { return kHistory; }

@@ -56,33 +56,13 @@ struct TablePlace {
 };
 
 // The value of a real field as the documents show it; nothing for an optional
-// value that is absent.
+// value that is absent. Made for the rows of the tables below.
 template <typename Row>
-std::optional<double> shown_real(const Field<Row>& f, const Row& row, const TablePlace& place) {
-  double v = 0.0;
-  if (f.real != nullptr) {
-    v = row.*f.real;
-  } else if (f.optional != nullptr) {
-    if (!(row.*f.optional)) return std::nullopt;
-    v = *(row.*f.optional);
-  }
-  switch (f.form) {
-    case FieldForm::Depth:
-      return place.units.shown_depth(v);
-    case FieldForm::PerIncrement:
-      return place.h != 0.0 ? v / place.h : v;
-    default:
-      return v;
-  }
-}
+std::optional<double> shown_real(const Field<Row>& f, const Row& row, const TablePlace& place);
 
 // The value of a whole-number field; `index` is the row's place in its table.
 template <typename Row>
-long long shown_whole(const Field<Row>& f, const Row& row, std::size_t index) {
-  if (f.form == FieldForm::RowNumber) return static_cast<long long>(index);
-  if (f.form == FieldForm::Ordinal) return static_cast<long long>(index) + 1;
-  return row.*f.whole;
-}
+long long shown_whole(const Field<Row>& f, const Row& row, std::size_t index);
 
 // The scalars of a problem that are numbers: the grid, the excavation, the
 // wall width, the tolerance and the water tables.
