@@ -77,6 +77,22 @@ std::span<const Field<solver::NodeReaction>> reaction_fields();
 // The earth-pressure profile as the solver's loads were made from it.
 std::span<const Field<common::PressureRecord>> pressure_fields();
 
+// How a host hands a table on whole: a list of rows, or a column per field
+// (the long tables of numbers, as arrays).
+enum class TableShape { Rows, Columns };
+
+// Calls visit(name, fields, rows, shape) for each table of `p`, in the order
+// the documents show them.
+template <typename Visit>
+void visit_tables(const ProblemRecord& p, Visit&& visit) {
+  visit("history", history_fields(), p.history, TableShape::Columns);
+  visit("stations", station_fields(), p.stations, TableShape::Columns);
+  visit("restraints", restraint_fields(), p.restraints, TableShape::Rows);
+  visit("tie_backs", tie_back_fields(), p.tie_backs, TableShape::Rows);
+  visit("node_reactions", reaction_fields(), p.reactions, TableShape::Rows);
+  visit("earth_pressure", pressure_fields(), p.pressure.records, TableShape::Columns);
+}
+
 // A station column whose largest value a summary tells: the deflection, the
 // moment and the shear.
 struct ExtremeColumn {

@@ -114,12 +114,10 @@ json problem_object(const engine::ProblemRecord& p) {
   if (p.outcome == common::Outcome::DeflectionLimit && p.solved) {
     o["stations_beyond_limit"] = p.beyond_limit;
   }
-  o["history"] = table(engine::history_fields(), p.history, p, units);
-  o["stations"] = table(engine::station_fields(), p.stations, p, units);
-  o["restraints"] = table(engine::restraint_fields(), p.restraints, p, units);
-  o["tie_backs"] = table(engine::tie_back_fields(), p.tie_backs, p, units);
-  o["node_reactions"] = table(engine::reaction_fields(), p.reactions, p, units);
-  o["earth_pressure"] = table(engine::pressure_fields(), p.pressure.records, p, units);
+  engine::visit_tables(p, [&](std::string_view name, auto fields, const auto& rows,
+                              engine::TableShape) {
+    o[std::string(name)] = table(fields, rows, p, units);
+  });
   o["py_curves"] = curve_table(p);
   json messages = json::array();
   for (const engine::ResultMessage& m : p.messages) {

@@ -70,19 +70,11 @@ std::string trimmed(const std::string& s) {
 using Array = py::array_t<double>;
 using IntArray = py::array_t<int>;
 
-// One column of a table of records as a NumPy array.
-template <typename Row, typename Get>
-Array column(const std::vector<Row>& rows, Get get) {
-  Array a(static_cast<py::ssize_t>(rows.size()));
-  double* out = a.mutable_data();
-  for (const Row& r : rows) *out++ = get(r);
-  return a;
-}
-
-template <typename Row, typename Get>
-IntArray int_column(const std::vector<Row>& rows, Get get) {
-  IntArray a(static_cast<py::ssize_t>(rows.size()));
-  int* out = a.mutable_data();
+// One column of a table of records as a NumPy array of `Value`.
+template <typename Value, typename Row, typename Get>
+py::array_t<Value> column(const std::vector<Row>& rows, Get get) {
+  py::array_t<Value> a(static_cast<py::ssize_t>(rows.size()));
+  Value* out = a.mutable_data();
   for (const Row& r : rows) *out++ = get(r);
   return a;
 }
@@ -208,12 +200,12 @@ py::dict problem_dict(const ProblemRecord& p) {
   d["stations_beyond_limit"] = p.solved && p.outcome == common::Outcome::DeflectionLimit
                                    ? py::object(py::int_(p.beyond_limit))
                                    : py::none();
-  d["history"] = columns(engine::history_fields(), p.history, p, units);
-  d["stations"] = columns(engine::station_fields(), p.stations, p, units);
-  d["restraints"] = row_dicts(engine::restraint_fields(), p.restraints, p, units);
-  d["tie_backs"] = row_dicts(engine::tie_back_fields(), p.tie_backs, p, units);
-  d["node_reactions"] = row_dicts(engine::reaction_fields(), p.reactions, p, units);
-  d["earth_pressure"] = columns(engine::pressure_fields(), p.pressure.records, p, units);
+  engine::visit_tables(p, [&](std::string_view name, auto fields, const auto& rows,
+                              engine::TableShape shape) {
+    d[py::str(std::string(name))] = shape == engine::TableShape::Columns
+                                        ? py::object(columns(fields, rows, p, units))
+                                        : py::object(row_dicts(fields, rows, p, units));
+  });
   d["curves"] = curve_list(p);
 
   py::list messages;
@@ -237,10 +229,10 @@ py::dict envelope_column(const std::vector<engine::EnvelopeRow>& rows,
                          engine::EnvelopeValue engine::EnvelopeRow::*member) {
   using R = engine::EnvelopeRow;
   py::dict d;
-  d["max"] = column(rows, [member](const R& r) { return (r.*member).max; });
-  d["max_stage"] = int_column(rows, [member](const R& r) { return (r.*member).max_stage; });
-  d["min"] = column(rows, [member](const R& r) { return (r.*member).min; });
-  d["min_stage"] = int_column(rows, [member](const R& r) { return (r.*member).min_stage; });
+  d["max"] = column<double>(rows, [member](const R& r) { return (r.*member).max; });
+  d["max_stage"] = column<int>(rows, [member](const R& r) { return (r.*member).max_stage; });
+  d["min"] = column<double>(rows, [member](const R& r) { return (r.*member).min; });
+  d["min_stage"] = column<int>(rows, [member](const R& r) { return (r.*member).min_stage; });
   return d;
 }
 
@@ -252,8 +244,9 @@ py::object envelopes_dict(const RunRecord& record) {
   py::dict d;
   d["stages"] = env->stages;
   d["stages_on_another_grid"] = env->left_out;
-  d["station"] = int_column(env->rows, [](const R& r) { return r.station; });
-  d["depth"] = column(env->rows, [IUNIT](const R& r) { return host::shown_depth(IUNIT, r.X); });
+  d["station"] = column<int>(env->rows, [](const R& r) { return r.station; });
+  d["depth"] =
+      column<double>(env->rows, [IUNIT](const R& r) { return host::shown_depth(IUNIT, r.X); });
   for (const engine::EnvelopeColumn& c : engine::envelope_columns()) {
     d[py::str(std::string(c.name))] = envelope_column(env->rows, c.column);
   }
