@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/plot_results.h"
 #include "engine/report_framing.h"
 #include "engine/steps.h"
 #include "solver/iteration.h"
 #include "solver/iteration_log.h"
-#include "engine/plot_results.h"
 #include "solver/results.h"
 #include "wall/section_stiffness.h"
 
