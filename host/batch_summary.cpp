@@ -57,14 +57,20 @@ std::size_t column_named(const std::string& name) {
   throw std::logic_error("no summary column " + name);
 }
 
-// A column's units as its name gives them: the English one, then the SI one.
+// A column's units as its name gives them, "[in|m]": the English one, then
+// the SI one.
+std::string both_units(std::string_view english, std::string_view si) {
+  std::string units(1, '[');
+  units.append(english).append(1, '|').append(si).append(1, ']');
+  return units;
+}
 std::string both_units(common::Quantity quantity) {
-  return "[" + std::string(common::UnitSystem::of(1).label(quantity)) + "|" +
-         std::string(common::UnitSystem::of(2).label(quantity)) + "]";
+  return both_units(common::UnitSystem::of(1).label(quantity),
+                    common::UnitSystem::of(2).label(quantity));
 }
 std::string both_units(common::Shown shown) {
-  return "[" + std::string(common::DisplayUnits::of(1, 1.0).unit(shown)) + "|" +
-         common::DisplayUnits::of(2, 1.0).unit(shown) + "]";
+  return both_units(common::DisplayUnits::of(1, 1.0).unit(shown),
+                    common::DisplayUnits::of(2, 1.0).unit(shown));
 }
 
 // The columns of the largest value of a station column: "max_NAME [in|m]",
@@ -77,7 +83,8 @@ struct ExtremeColumns {
 std::vector<ExtremeColumns> extreme_summary_columns() {
   std::vector<ExtremeColumns> out;
   for (const engine::ExtremeColumn& e : engine::extreme_columns()) {
-    const std::string max = "max_" + std::string(e.name);
+    std::string max("max_");
+    max.append(e.name);
     out.push_back({&e, column_named(max + " " + both_units(e.quantity)),
                    column_named(max + "_depth " + both_units(common::Quantity::Depth)),
                    column_named(max + "_display " + both_units(e.shown))});

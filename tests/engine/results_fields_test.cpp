@@ -15,7 +15,9 @@ const Field<Row>& named(std::span<const Field<Row>> fields, std::string_view nam
   for (const Field<Row>& f : fields) {
     if (f.name == name) return f;
   }
-  throw std::logic_error("no field " + std::string(name));
+  std::string what("no field ");
+  what.append(name);
+  throw std::logic_error(what);
 }
 
 TEST(ResultsFields, ValuesAsTheDocumentsShowThem) {
