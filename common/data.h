@@ -126,8 +126,6 @@ struct TieBack {
   double theta = 0.0;   // radians
   double spring = 0.0;  // s, per wall width
   double load = 0.0;    // q, prestress load per wall width
-  // results
-  double H = 0.0, Ft = 0.0, Fa = 0.0;
   bool operator==(const TieBack&) const = default;
 };
 
@@ -298,12 +296,22 @@ struct StationResult {
   bool operator==(const StationResult&) const = default;
 };
 
+// The forces in a tie back at the solution: horizontal and along the tie back
+// per wall width, and along it per tie back.
+struct TieBackResult {
+  int station = 0;
+  double depth = 0.0;  // XTB as given, feet or metres
+  double H = 0.0, Ft = 0.0, Fa = 0.0;
+  bool operator==(const TieBackResult&) const = default;
+};
+
 struct Solution {
   Outcome outcome = Outcome::NoIteration;
   int iterations = 0;          // the count printed
   int beyond_limit = 0;        // stations beyond DEFMAX (deflection limit outcome)
   int not_finite_station = 0;  // first station without a finite result (NotFinite outcome)
   std::vector<StationResult> stations;  // stations 0 .. N
+  std::vector<TieBackResult> tie_backs;  // in input order
   bool valid = false;          // a results block can be written
   bool operator==(const Solution&) const = default;
 };

@@ -12,6 +12,12 @@ std::string with_exponent(std::string label, int exponent) {
 
 }  // namespace
 
+std::string_view quantity_name(Quantity quantity) {
+  static constexpr std::array<std::string_view, kQuantities> kNames{
+      "", "depth", "length", "force", "moment", "force_per_length", "stiffness", "slope"};
+  return kNames[static_cast<std::size_t>(quantity)];
+}
+
 UnitSystem UnitSystem::of(int IUNIT) {
   UnitSystem u;
   u.IUNIT = IUNIT;
@@ -29,6 +35,8 @@ UnitSystem UnitSystem::of(int IUNIT) {
     return u;
   }
   u.si = true;
+  u.name = "SI";
+  u.labels = {"", "m", "m", "kN", "kN-m", "kN/m", "kN-m^2", "rad"};
   u.length = "  M";
   u.force = "  KN";
   u.length_short = " M";

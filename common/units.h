@@ -3,10 +3,20 @@
 // headings and every quantity that differs between English units (inches and
 // pounds inside, depths shown in feet) and SI units (metres and kilonewtons).
 // No other file branches on IUNIT.
+#include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace lumbor::common {
+
+// What a value of the results measures, as the results documents name its
+// unit: a whole number or a ratio has none.
+enum class Quantity { None, Depth, Length, Force, Moment, ForcePerLength, Stiffness, Slope };
+inline constexpr std::size_t kQuantities = 8;
+
+// The name the results documents give the quantity ("force_per_length").
+std::string_view quantity_name(Quantity quantity);
 
 struct UnitSystem {
   // IUNIT 2 selects SI, any other value the English system (an IUNIT other
@@ -15,6 +25,16 @@ struct UnitSystem {
 
   int IUNIT = 1;  // as read: the plot-data file repeats it
   bool si = false;
+  std::string_view name = "English";  // "English" / "SI"
+
+  // The unit of each quantity as the results documents write it: "ft", "in",
+  // "lb", "lb-in", "lb/in", "lb-in^2", "rad" / "m", "m", "kN", "kN-m", "kN/m",
+  // "kN-m^2", "rad".
+  std::string_view label(Quantity quantity) const {
+    return labels[static_cast<std::size_t>(quantity)];
+  }
+  std::array<std::string_view, kQuantities> labels{"", "ft", "in", "lb", "lb-in", "lb/in",
+                                                   "lb-in^2", "rad"};
 
   // Labels of the report headings.
   std::string length;         // " IN" / "  M"

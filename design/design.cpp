@@ -283,17 +283,20 @@ std::vector<StageUtilisation> utilisation_of(const engine::RunRecord& record,
 }
 
 std::vector<TieBackForce> tie_back_forces(const engine::RunRecord& record,
+                                          const std::vector<engine::ProblemFacts>& facts,
                                           const std::map<int, double>& capacity) {
   std::vector<TieBackForce> out;
-  for (const engine::ProblemRecord& p : record.problems) {
+  for (std::size_t i = 0; i < facts.size() && i < record.problems.size(); ++i) {
+    const engine::ProblemRecord& p = record.problems[i];
     if (!has_solution(p)) continue;
-    for (std::size_t k = 0; k < p.tie_backs.size(); ++k) {
-      const common::TieBack& tb = p.tie_backs[k];
+    const std::vector<common::TieBack>& given = facts[i].tie_backs;
+    for (std::size_t k = 0; k < p.tie_backs.size() && k < given.size(); ++k) {
+      const common::TieBackResult& tb = p.tie_backs[k];
       TieBackForce f;
       f.problem = p.number;
       f.number = static_cast<int>(k) + 1;
-      f.depth = tb.XTB;
-      f.prestress = tb.PTB;
+      f.depth = tb.depth;
+      f.prestress = given[k].PTB;
       // The force per tie back pulls the wall toward the backfill: its tendon
       // is in tension when the force is negative.
       f.force = -tb.Fa;
@@ -639,7 +642,7 @@ DesignAnswers answer(const DesignRequest& request) {
     }
   }
   out.utilisation = utilisation_of(base, out.facts, request.yield);
-  out.tie_backs = tie_back_forces(base, request.anchor_capacity);
+  out.tie_backs = tie_back_forces(base, out.facts, request.anchor_capacity);
   if (out.base.end == engine::RunEnd::Finished) {
     if (request.factor_of_safety) out.factor_of_safety = factor_of_safety(runner, base, out.facts);
     if (request.embedment_target) {

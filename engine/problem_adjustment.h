@@ -28,6 +28,7 @@ struct ProblemFacts {
   common::Control control;
   common::Wall wall;
   bool strengths_reduced = false;  // the problem had soil layers and they were reduced
+  std::vector<common::TieBack> tie_backs;  // as given, in input order
 };
 
 // The grid moved with the tip, right after control record 2 is read. A grid

@@ -6,6 +6,7 @@
 // table the engine adds to them reaches every host without a second copy.
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/data.h"
@@ -17,10 +18,20 @@ namespace lumbor::engine {
 // How a problem stands in its input data file.
 enum class ProblemKind { Single, Stage, LongTerm };
 
+// A warning, error or stop of a problem, made where it arises. The report
+// prints its own lines; the message holds the same words.
 struct ResultMessage {
   enum class Kind { Warning, Error, Stop };
+  ResultMessage() = default;
+  ResultMessage(Kind kind_, std::string text_, std::optional<int> station_ = std::nullopt,
+                std::optional<double> depth_ = std::nullopt)
+      : kind(kind_), text(std::move(text_)), station(station_), depth(depth_) {}
+
   Kind kind = Kind::Warning;
   std::string text;  // as the report or the console shows it, without its indent
+  // What the message names, where it names a place on the wall.
+  std::optional<int> station;
+  std::optional<double> depth;  // as the message gives it
   bool operator==(const ResultMessage&) const = default;
 };
 
@@ -57,7 +68,7 @@ struct ProblemRecord {
   std::vector<solver::IterationRecord> history;
   std::vector<common::StationResult> stations;  // stations 0 .. N when the solution is valid
   std::vector<solver::RestraintResult> restraints;
-  std::vector<common::TieBack> tie_backs;  // with their forces H, Ft, Fa when solved
+  std::vector<common::TieBackResult> tie_backs;  // forces worth reading when valid()
   std::vector<solver::NodeReaction> reactions;
   common::PressureProfile pressure;        // as the solver's loads were made from it
   std::vector<common::PyCurve> curves;     // the curve table the solver used

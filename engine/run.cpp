@@ -229,7 +229,8 @@ void Run::problem_pass() {
   }
   py_curves_step(problem);
   solve_step(problem);
-  if (facts_ != nullptr) facts_->push_back({control, data_.wall, problem.strengths_reduced});
+  if (facts_ != nullptr) facts_->push_back(
+      {control, data_.wall, problem.strengths_reduced, data_.supports.tie_backs});
   reader.read(KEND_);
 }
 

@@ -1,6 +1,6 @@
 #include <filesystem>
-#include <sstream>
 #include <string>
+#include <utility>
 
 #include "common/errors.h"
 #include "common/limits.h"
@@ -19,25 +19,19 @@
 namespace lumbor::engine {
 namespace {
 
-// The warning that precedes a stop of the generation, as one message: its
-// lines as the report and the console show them, without banners and indent.
+// The warning that precedes a stop of the generation, as one message: the
+// words of its lines, naming the depth beyond the profile.
 void record_profile_warning(ProblemRecord& record, const soil::ProfileExceeded& exceeded) {
-  std::stringstream text;
-  common::ReportWriter writer(text);
-  soil::write_profile_warning(writer, text, exceeded);
-  std::string message, line;
-  while (std::getline(text, line)) {
-    const std::size_t from = line.find_first_not_of(' ');
-    if (from == std::string::npos || line.find("WARNING") != std::string::npos) continue;
-    const std::size_t to = line.find_last_not_of(' ');
+  std::string message;
+  for (const std::string& line : soil::profile_warning_lines(exceeded)) {
     if (!message.empty()) message += ' ';
-    message += line.substr(from, to - from + 1);
+    message += line;
   }
-  if (!message.empty()) record.messages.push_back({ResultMessage::Kind::Warning, message});
+  if (message.empty()) return;
+  ResultMessage& m = record.messages.emplace_back();
+  m.text = std::move(message);
+  m.depth = exceeded.depth;
 }
-
-}  // namespace
-namespace {
 
 // The springs as curves of the table when no generation writes them to the
 // curve file.

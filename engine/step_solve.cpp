@@ -1,14 +1,13 @@
 #include <chrono>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/plot_results.h"
 #include "engine/report_framing.h"
 #include "engine/steps.h"
 #include "solver/iteration.h"
 #include "solver/iteration_log.h"
-#include "solver/plot_data.h"
 #include "solver/results.h"
 #include "wall/section_stiffness.h"
 
@@ -27,7 +26,7 @@ void record_results(ProblemRecord& record, common::Data& data,
   record.pressure = data.pressure;
   // Nothing reads the curve table after the solve: the record takes it over.
   record.curves = std::move(data.curves.table);
-  record.tie_backs = data.supports.tie_backs;
+  record.tie_backs = sol.tie_backs;
   if (data.soil.read) {
     const double tip = data.stations.length;
     if (data.soil.DWTB < tip) record.DWTB = data.soil.DWTB;
@@ -37,16 +36,11 @@ void record_results(ProblemRecord& record, common::Data& data,
     record.surcharges = data.soil.surcharges;
   }
   if (!sol.valid) {
-    // The warning as the report shows it, one message a line.
-    std::stringstream text;
-    common::ReportWriter warning(text);
-    solver::write_outcome_warning(warning, sol.outcome, sol.beyond_limit, sol.not_finite_station);
-    std::string line;
-    while (std::getline(text, line)) {
-      const std::size_t indent = line.find_first_not_of(' ');
-      if (indent != std::string::npos) {
-        record.messages.push_back({ResultMessage::Kind::Warning, line.substr(indent)});
-      }
+    // The warning the report shows, one message a line.
+    for (solver::OutcomeWarningLine& line :
+         solver::outcome_warning(sol.outcome, sol.beyond_limit, sol.not_finite_station)) {
+      record.messages.push_back(
+          {ResultMessage::Kind::Warning, std::move(line.text), line.station, std::nullopt});
     }
     return;
   }
@@ -98,7 +92,7 @@ void solve_step(Problem& problem) {
 }
 
 void plot_results_block_step(Problem& problem, int block_count, int& last_full_rows) {
-  solver::write_results_block(problem.plot, problem.data, block_count, last_full_rows);
+  write_results_block(problem.plot, problem.data, block_count, last_full_rows);
 }
 
 }  // namespace lumbor::engine

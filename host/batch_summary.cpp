@@ -6,8 +6,13 @@
 #include <string_view>
 #include <system_error>
 #include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "common/display_units.h"
+#include "common/units.h"
+#include "engine/results_fields.h"
 #include "host/results_json.h"
 
 namespace lumbor::host {
@@ -44,15 +49,56 @@ consteval std::size_t column(std::string_view name) {
   throw "no such summary column";  // a misspelt name fails to compile
 }
 
-void put_extreme(SummaryRow& row, const engine::ProblemRecord& p,
-                 double common::StationResult::*what, std::size_t value_column,
-                 common::Shown shown, std::size_t display_column) {
-  const std::optional<engine::Extreme> e = engine::largest(p.stations, what);
+// The position of a column whose name is made from the results' description.
+std::size_t column_named(const std::string& name) {
+  for (std::size_t i = 0; i < kSummaryColumns.size(); ++i) {
+    if (kSummaryColumns[i] == name) return i;
+  }
+  throw std::logic_error("no summary column " + name);
+}
+
+// A column's units as its name gives them, "[in|m]": the English one, then
+// the SI one.
+std::string both_units(std::string_view english, std::string_view si) {
+  std::string units(1, '[');
+  units.append(english).append(1, '|').append(si).append(1, ']');
+  return units;
+}
+std::string both_units(common::Quantity quantity) {
+  return both_units(common::UnitSystem::of(1).label(quantity),
+                    common::UnitSystem::of(2).label(quantity));
+}
+std::string both_units(common::Shown shown) {
+  return both_units(common::DisplayUnits::of(1, 1.0).unit(shown),
+                    common::DisplayUnits::of(2, 1.0).unit(shown));
+}
+
+// The columns of the largest value of a station column: "max_NAME [in|m]",
+// its depth and its display value.
+struct ExtremeColumns {
+  const engine::ExtremeColumn* extreme;
+  std::size_t value, depth, display;
+};
+
+std::vector<ExtremeColumns> extreme_summary_columns() {
+  std::vector<ExtremeColumns> out;
+  for (const engine::ExtremeColumn& e : engine::extreme_columns()) {
+    std::string max("max_");
+    max.append(e.name);
+    out.push_back({&e, column_named(max + " " + both_units(e.quantity)),
+                   column_named(max + "_depth " + both_units(common::Quantity::Depth)),
+                   column_named(max + "_display " + both_units(e.shown))});
+  }
+  return out;
+}
+
+void put_extreme(SummaryRow& row, const engine::ProblemRecord& p, const ExtremeColumns& c) {
+  const std::optional<engine::Extreme> e = engine::largest(p.stations, c.extreme->column);
   if (!e || !std::isfinite(e->value)) return;
-  row[value_column] = e->value;
-  row[value_column + 1] = shown_depth(p.IUNIT, e->X);
+  row[c.value] = e->value;
+  row[c.depth] = shown_depth(p.IUNIT, e->X);
   const common::DisplayUnits d = common::DisplayUnits::of(p.IUNIT, p.WSTRIP);
-  if (d.per_wall_length()) row[display_column] = d.text(shown, e->value);
+  if (d.per_wall_length()) row[c.display] = d.text(c.extreme->shown, e->value);
 }
 
 }  // namespace
@@ -60,6 +106,7 @@ void put_extreme(SummaryRow& row, const engine::ProblemRecord& p,
 std::vector<SummaryRow> summary_rows(const engine::RunOutcome& outcome, const std::string& file) {
   std::vector<SummaryRow> rows;
   const std::string end = run_end_name(outcome.end);
+  const std::vector<ExtremeColumns> extremes = extreme_summary_columns();
   for (const engine::ProblemRecord& p : outcome.record.problems) {
     SummaryRow& row = rows.emplace_back();
     row[column("file")] = file;
@@ -73,23 +120,18 @@ std::vector<SummaryRow> summary_rows(const engine::RunOutcome& outcome, const st
     }
     row[column("units")] = unit_names(p.IUNIT).system;
     if (!p.valid()) continue;
-    put_extreme(row, p, &common::StationResult::w, column("max_deflection [in|m]"),
-                common::Shown::Deflection, column("max_deflection_display [in|mm]"));
-    put_extreme(row, p, &common::StationResult::M, column("max_moment [lb-in|kN-m]"),
-                common::Shown::Moment, column("max_moment_display [kip-ft/ft|kN·m/m]"));
-    put_extreme(row, p, &common::StationResult::V, column("max_shear [lb|kN]"),
-                common::Shown::Force, column("max_shear_display [kip/ft|kN/m]"));
+    for (const ExtremeColumns& c : extremes) put_extreme(row, p, c);
     if (!p.tie_backs.empty()) {
       const common::DisplayUnits d = common::DisplayUnits::of(p.IUNIT, p.WSTRIP);
       std::string depths, forces, shown_forces, shown_horizontal;
-      for (const common::TieBack& tb : p.tie_backs) {
+      for (const common::TieBackResult& tb : p.tie_backs) {
         if (!depths.empty()) {
           depths += ';';
           forces += ';';
           shown_forces += ';';
           shown_horizontal += ';';
         }
-        depths += real_text(tb.XTB);
+        depths += real_text(tb.depth);
         forces += real_text(tb.Fa);
         shown_forces += d.text(common::Shown::TieBackForce, tb.Fa);
         shown_horizontal += d.text(common::Shown::Force, tb.H);

@@ -30,9 +30,9 @@ json display_object(const engine::ProblemRecord& p) {
   }
   json tie_backs = json::array();
   int k = 0;
-  for (const common::TieBack& tb : p.tie_backs) {
-    // XTB is held as given, in feet or metres.
-    json row{{"number", ++k}, {"depth", std::isfinite(tb.XTB) ? json(tb.XTB) : json(nullptr)}};
+  for (const common::TieBackResult& tb : p.tie_backs) {
+    // The depth is held as given, in feet or metres.
+    json row{{"number", ++k}, {"depth", std::isfinite(tb.depth) ? json(tb.depth) : json(nullptr)}};
     if (p.valid()) {
       row["horizontal_force"] = shown(d, Shown::Force, tb.H);
       row["force_per_tie_back"] = shown(d, Shown::TieBackForce, tb.Fa);

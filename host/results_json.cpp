@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/units.h"
+#include "engine/results_fields.h"
 
 namespace lumbor::host {
 namespace {
@@ -14,63 +15,43 @@ json real(double v) { return std::isfinite(v) ? json(v) : json(nullptr); }
 
 
 json units_object(int IUNIT) {
-  const UnitNames u = unit_names(IUNIT);
-  return json{{"system", u.system},          {"IUNIT", IUNIT},
-              {"depth", u.depth},            {"length", u.length},
-              {"force", u.force},            {"moment", u.moment},
-              {"force_per_length", u.force_per_length}, {"stiffness", u.stiffness},
-              {"slope", "rad"}};
-}
-
-json station_table(const engine::ProblemRecord& p) {
-  json rows = json::array();
-  int s = 0;
-  for (const common::StationResult& r : p.stations) {
-    rows.push_back(json{{"station", s++},
-                        {"depth", real(shown_depth(p.IUNIT, r.X))},
-                        {"deflection", real(r.w)},
-                        {"slope", real(r.slope)},
-                        {"moment", real(r.M)},
-                        {"shear", real(r.V)},
-                        {"soil_reaction", real(r.soil)},
-                        {"net_force", real(r.F)},
-                        {"EI", real(r.EI)}});
+  const common::UnitSystem units = common::UnitSystem::of(IUNIT);
+  json o{{"system", std::string(units.name)}, {"IUNIT", IUNIT}};
+  for (std::size_t q = 1; q < common::kQuantities; ++q) {
+    const auto quantity = static_cast<common::Quantity>(q);
+    o[std::string(common::quantity_name(quantity))] = std::string(units.label(quantity));
   }
-  return rows;
+  return o;
 }
 
-json tie_back_table(const engine::ProblemRecord& p) {
-  json rows = json::array();
-  int k = 0;
-  for (const common::TieBack& tb : p.tie_backs) {
-    json row{{"number", ++k}, {"station", tb.station}, {"depth", real(tb.XTB)}};
-    // Forces exist only for a valid solution, as in the report.
-    if (p.valid()) {
-      row["horizontal_force_per_station"] = real(tb.H);
-      row["force_per_station"] = real(tb.Ft);
-      row["force_per_tie_back"] = real(tb.Fa);
+// The fields of one row of a table, as its description names and shows them;
+// the fields of a solution only where the problem has one.
+template <typename Row>
+void put_fields(json& o, std::span<const engine::Field<Row>> fields, const Row& row,
+                std::size_t index, const engine::TablePlace& place, bool valid) {
+  for (const engine::Field<Row>& f : fields) {
+    if (f.solution_only && !valid) continue;
+    json& value = o[std::string(f.name)];
+    if (f.is_whole()) {
+      value = engine::shown_whole(f, row, index);
+    } else {
+      const std::optional<double> v = engine::shown_real(f, row, place);
+      value = v ? real(*v) : json(nullptr);
     }
-    rows.push_back(std::move(row));
   }
-  return rows;
 }
 
-json earth_pressure(const engine::ProblemRecord& p) {
-  json rows = json::array();
-  for (const common::PressureRecord& r : p.pressure.records) {
-    rows.push_back(json{{"depth", real(shown_depth(p.IUNIT, r.depth))},
-                        {"load_per_depth", real(p.h != 0.0 ? r.net / p.h : r.net)},
-                        {"total", real(r.total)},
-                        {"earth", real(r.earth)},
-                        {"water", real(r.water)},
-                        {"uniform_surcharge", real(r.uniform_surcharge)},
-                        {"surcharge", real(r.surcharge_table)},
-                        {"apparent", real(r.apparent_earth)},
-                        {"without_surcharge", real(r.net_without_surcharge)},
-                        {"passive", real(r.passive)},
-                        {"at_rest", real(r.at_rest)}});
+template <typename Row>
+json table(std::span<const engine::Field<Row>> fields, const std::vector<Row>& rows,
+           const engine::ProblemRecord& p, const common::UnitSystem& units) {
+  const engine::TablePlace place{units, p.h};
+  json out = json::array();
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    json o = json::object();
+    put_fields(o, fields, rows[k], k, place, p.valid());
+    out.push_back(std::move(o));
   }
-  return rows;
+  return out;
 }
 
 json curve_table(const engine::ProblemRecord& p) {
@@ -118,52 +99,25 @@ std::string whole_characters(std::string s) {
 }
 
 json problem_object(const engine::ProblemRecord& p) {
+  const common::UnitSystem units = common::UnitSystem::of(p.IUNIT);
   json o{{"number", p.number},
          {"kind", kind_name(p.kind)},
          {"title", whole_characters(trimmed(p.title))},
          {"heading", whole_characters(trimmed(p.heading))},
-         {"units", units_object(p.IUNIT)},
-         {"increments", p.N},
-         {"increment_length", real(p.h)},
-         {"excavation_depth", real(shown_depth(p.IUNIT, p.XEXC))},
-         {"wall_width", real(p.WSTRIP)},
-         {"tolerance", real(p.DEFTOL)},
-         {"water_table_behind", p.DWTB ? real(shown_depth(p.IUNIT, *p.DWTB)) : json(nullptr)},
-         {"water_table_in_front", p.DWTE ? real(shown_depth(p.IUNIT, *p.DWTE)) : json(nullptr)},
-         // A solution: results were reported; an iteration that ended without
-         // one is not.
-         {"solved", p.valid()},
-         {"outcome", p.solved ? json(outcome_name(p.outcome)) : json(nullptr)},
-         {"iterations", p.iterations}};
+         {"units", units_object(p.IUNIT)}};
+  put_fields(o, engine::problem_fields(), p, 0, {units, p.h}, p.valid());
+  // A solution: results were reported; an iteration that ended without one is
+  // not.
+  o["solved"] = p.valid();
+  o["outcome"] = p.solved ? json(outcome_name(p.outcome)) : json(nullptr);
+  o["iterations"] = p.iterations;
   if (p.outcome == common::Outcome::DeflectionLimit && p.solved) {
     o["stations_beyond_limit"] = p.beyond_limit;
   }
-  json history = json::array();
-  for (const solver::IterationRecord& r : p.history) {
-    history.push_back(json{{"iteration", r.iteration},
-                           {"stations_over_tolerance", r.exceeding},
-                           {"largest_change", real(r.max_change)}});
-  }
-  o["history"] = std::move(history);
-  o["stations"] = station_table(p);
-  json restraints = json::array();
-  for (const solver::RestraintResult& r : p.restraints) {
-    restraints.push_back(json{{"station", r.station},
-                              {"depth", real(shown_depth(p.IUNIT, r.X))},
-                              {"force", real(r.force)},
-                              {"moment", real(r.moment)}});
-  }
-  o["restraints"] = std::move(restraints);
-  o["tie_backs"] = tie_back_table(p);
-  json reactions = json::array();
-  for (const solver::NodeReaction& r : p.reactions) {
-    reactions.push_back(json{{"point", r.point},
-                             {"station", r.station},
-                             {"depth", real(shown_depth(p.IUNIT, r.X))},
-                             {"force", real(r.force)}});
-  }
-  o["node_reactions"] = std::move(reactions);
-  o["earth_pressure"] = earth_pressure(p);
+  engine::visit_tables(p, [&](std::string_view name, auto fields, const auto& rows,
+                              engine::TableShape) {
+    o[std::string(name)] = table(fields, rows, p, units);
+  });
   o["py_curves"] = curve_table(p);
   json messages = json::array();
   for (const engine::ResultMessage& m : p.messages) {
@@ -184,11 +138,11 @@ json envelopes(const engine::RunRecord& record, int IUNIT) {
   if (!env) return nullptr;
   json rows = json::array();
   for (const engine::EnvelopeRow& r : env->rows) {
-    rows.push_back(json{{"station", r.station},
-                        {"depth", real(shown_depth(IUNIT, r.X))},
-                        {"deflection", envelope_value(r.w)},
-                        {"moment", envelope_value(r.M)},
-                        {"shear", envelope_value(r.V)}});
+    json row{{"station", r.station}, {"depth", real(shown_depth(IUNIT, r.X))}};
+    for (const engine::EnvelopeColumn& c : engine::envelope_columns()) {
+      row[std::string(c.name)] = envelope_value(r.*c.column);
+    }
+    rows.push_back(std::move(row));
   }
   return json{{"stages", env->stages}, {"stages_on_another_grid", env->left_out},
               {"stations", std::move(rows)}};
@@ -197,8 +151,11 @@ json envelopes(const engine::RunRecord& record, int IUNIT) {
 }  // namespace
 
 UnitNames unit_names(int IUNIT) {
-  if (IUNIT == 2) return {"SI", "m", "m", "kN", "kN-m", "kN/m", "kN-m^2"};
-  return {"English", "ft", "in", "lb", "lb-in", "lb/in", "lb-in^2"};
+  const common::UnitSystem u = common::UnitSystem::of(IUNIT);
+  using Q = common::Quantity;
+  const auto label = [&u](Q q) { return std::string(u.label(q)); };
+  return {std::string(u.name), label(Q::Depth),  label(Q::Length),         label(Q::Force),
+          label(Q::Moment),     label(Q::ForcePerLength), label(Q::Stiffness)};
 }
 
 double shown_depth(int IUNIT, double internal) {

@@ -54,10 +54,10 @@ void write_problem_summary(std::ostream& out, const engine::RunRecord& record) {
       extreme_line(out, p, d, "shear      ", &common::StationResult::V, common::Shown::Force);
       if (p.valid()) {
         int k = 0;
-        for (const common::TieBack& tb : p.tie_backs) {
-          // XTB is the depth as given, in feet or metres.
+        for (const common::TieBackResult& tb : p.tie_backs) {
+          // The depth as given, in feet or metres.
           out << "    tie back " << ++k << " at "
-              << common::fixed_point(tb.XTB, d.quantity(common::Shown::Depth).decimals) << " "
+              << common::fixed_point(tb.depth, d.quantity(common::Shown::Depth).decimals) << " "
               << d.unit(common::Shown::Depth) << ": "
               << d.with_unit(common::Shown::TieBackForce, tb.Fa) << " per tie back, "
               << d.with_unit(common::Shown::Force, tb.H) << " horizontal"

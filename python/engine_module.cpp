@@ -12,6 +12,7 @@
 #include <exception>
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "engine/memory_run.h"
+#include "engine/results_fields.h"
 #include "engine/results_record.h"
 #include "host/batch_summary.h"
 #include "host/results_json.h"
@@ -32,24 +34,9 @@ namespace py = pybind11;
 namespace lumbor::python {
 namespace {
 
-using engine::ProblemKind;
 using engine::ProblemRecord;
 using engine::ResultMessage;
 using engine::RunRecord;
-
-// ---- names shared with the JSON document ---------------------------------------------
-
-const char* kind_name(ProblemKind kind) {
-  switch (kind) {
-    case ProblemKind::Single:
-      return "single";
-    case ProblemKind::Stage:
-      return "stage";
-    case ProblemKind::LongTerm:
-      return "long_term";
-  }
-  return "single";
-}
 
 // Texts that come from the input data file (titles, messages, the report) are
 // bytes as the engine read them, not always UTF-8 (an old file may hold a
@@ -83,79 +70,85 @@ std::string trimmed(const std::string& s) {
 using Array = py::array_t<double>;
 using IntArray = py::array_t<int>;
 
-// One column of a table of records as a NumPy array.
-template <typename Row, typename Get>
-Array column(const std::vector<Row>& rows, Get get) {
-  Array a(static_cast<py::ssize_t>(rows.size()));
-  double* out = a.mutable_data();
+// One column of a table of records as a NumPy array of `Value`.
+template <typename Value, typename Row, typename Get>
+py::array_t<Value> column(const std::vector<Row>& rows, Get get) {
+  py::array_t<Value> a(static_cast<py::ssize_t>(rows.size()));
+  Value* out = a.mutable_data();
   for (const Row& r : rows) *out++ = get(r);
   return a;
-}
-
-template <typename Row, typename Get>
-IntArray int_column(const std::vector<Row>& rows, Get get) {
-  IntArray a(static_cast<py::ssize_t>(rows.size()));
-  int* out = a.mutable_data();
-  for (const Row& r : rows) *out++ = get(r);
-  return a;
-}
-
-py::object optional_depth(int IUNIT, const std::optional<double>& internal) {
-  if (!internal) return py::none();
-  return py::float_(host::shown_depth(IUNIT, *internal));
 }
 
 py::dict units_dict(int IUNIT) {
-  const host::UnitNames u = host::unit_names(IUNIT);
+  const common::UnitSystem units = common::UnitSystem::of(IUNIT);
   py::dict d;
-  d["system"] = u.system;
+  d["system"] = std::string(units.name);
   d["IUNIT"] = IUNIT;
-  d["depth"] = u.depth;
-  d["length"] = u.length;
-  d["force"] = u.force;
-  d["moment"] = u.moment;
-  d["force_per_length"] = u.force_per_length;
-  d["stiffness"] = u.stiffness;
-  d["slope"] = "rad";
+  for (std::size_t q = 1; q < common::kQuantities; ++q) {
+    const auto quantity = static_cast<common::Quantity>(q);
+    d[py::str(std::string(common::quantity_name(quantity)))] = std::string(units.label(quantity));
+  }
   return d;
 }
 
-py::dict station_columns(const ProblemRecord& p) {
-  using R = common::StationResult;
-  const auto& s = p.stations;
-  const int IUNIT = p.IUNIT;
-  py::dict d;
-  IntArray station(static_cast<py::ssize_t>(s.size()));
-  for (py::ssize_t i = 0; i < station.size(); ++i) station.mutable_at(i) = static_cast<int>(i);
-  d["station"] = station;
-  d["depth"] = column(s, [IUNIT](const R& r) { return host::shown_depth(IUNIT, r.X); });
-  d["deflection"] = column(s, [](const R& r) { return r.w; });
-  d["slope"] = column(s, [](const R& r) { return r.slope; });
-  d["moment"] = column(s, [](const R& r) { return r.M; });
-  d["shear"] = column(s, [](const R& r) { return r.V; });
-  d["soil_reaction"] = column(s, [](const R& r) { return r.soil; });
-  d["net_force"] = column(s, [](const R& r) { return r.F; });
-  d["EI"] = column(s, [](const R& r) { return r.EI; });
-  return d;
+// A field of one row as Python data: an int, a float, or None for an absent value.
+template <typename Row>
+py::object field_value(const engine::Field<Row>& f, const Row& row, std::size_t index,
+                       const engine::TablePlace& place) {
+  if (f.is_whole()) return py::int_(engine::shown_whole(f, row, index));
+  const std::optional<double> v = engine::shown_real(f, row, place);
+  return v ? py::object(py::float_(*v)) : py::object(py::none());
 }
 
-py::dict pressure_columns(const ProblemRecord& p) {
-  using R = common::PressureRecord;
-  const auto& rs = p.pressure.records;
-  const int IUNIT = p.IUNIT;
-  const double h = p.h;
+// The fields of one row into `d`; those of a solution only where the problem has one.
+template <typename Row>
+void put_fields(py::dict& d, std::span<const engine::Field<Row>> fields, const Row& row,
+                std::size_t index, const engine::TablePlace& place, bool valid) {
+  for (const engine::Field<Row>& f : fields) {
+    if (f.solution_only && !valid) continue;
+    d[py::str(std::string(f.name))] = field_value(f, row, index, place);
+  }
+}
+
+// A table as one list of dicts, a dict per row.
+template <typename Row>
+py::list row_dicts(std::span<const engine::Field<Row>> fields, const std::vector<Row>& rows,
+                   const ProblemRecord& p, const common::UnitSystem& units) {
+  const engine::TablePlace place{units, p.h};
+  py::list out;
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    py::dict d;
+    put_fields(d, fields, rows[k], k, place, p.valid());
+    out.append(d);
+  }
+  return out;
+}
+
+// A table as one dict of NumPy arrays, an array per field.
+template <typename Row>
+py::dict columns(std::span<const engine::Field<Row>> fields, const std::vector<Row>& rows,
+                 const ProblemRecord& p, const common::UnitSystem& units) {
+  const engine::TablePlace place{units, p.h};
   py::dict d;
-  d["depth"] = column(rs, [IUNIT](const R& r) { return host::shown_depth(IUNIT, r.depth); });
-  d["load_per_depth"] = column(rs, [h](const R& r) { return h != 0.0 ? r.net / h : r.net; });
-  d["total"] = column(rs, [](const R& r) { return r.total; });
-  d["earth"] = column(rs, [](const R& r) { return r.earth; });
-  d["water"] = column(rs, [](const R& r) { return r.water; });
-  d["uniform_surcharge"] = column(rs, [](const R& r) { return r.uniform_surcharge; });
-  d["surcharge"] = column(rs, [](const R& r) { return r.surcharge_table; });
-  d["apparent"] = column(rs, [](const R& r) { return r.apparent_earth; });
-  d["without_surcharge"] = column(rs, [](const R& r) { return r.net_without_surcharge; });
-  d["passive"] = column(rs, [](const R& r) { return r.passive; });
-  d["at_rest"] = column(rs, [](const R& r) { return r.at_rest; });
+  for (const engine::Field<Row>& f : fields) {
+    if (f.solution_only && !p.valid()) continue;
+    py::str name(std::string(f.name));
+    if (f.is_whole()) {
+      IntArray a(static_cast<py::ssize_t>(rows.size()));
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        a.mutable_at(static_cast<py::ssize_t>(k)) =
+            static_cast<int>(engine::shown_whole(f, rows[k], k));
+      }
+      d[name] = a;
+    } else {
+      Array a(static_cast<py::ssize_t>(rows.size()));
+      for (std::size_t k = 0; k < rows.size(); ++k) {
+        a.mutable_at(static_cast<py::ssize_t>(k)) =
+            engine::shown_real(f, rows[k], place).value_or(std::nan(""));
+      }
+      d[name] = a;
+    }
+  }
   return d;
 }
 
@@ -191,18 +184,15 @@ py::object extreme(const ProblemRecord& p, double common::StationResult::*member
 }
 
 py::dict problem_dict(const ProblemRecord& p) {
+  const common::UnitSystem units = common::UnitSystem::of(p.IUNIT);
   py::dict d;
   d["number"] = p.number;
-  d["kind"] = kind_name(p.kind);
+  d["kind"] = host::kind_name(p.kind);
   d["NSTAGE"] = p.NSTAGE;
   d["title"] = decoded(trimmed(p.title));
   d["heading"] = decoded(trimmed(p.heading));
   d["units"] = units_dict(p.IUNIT);
-  d["increments"] = p.N;
-  d["increment_length"] = p.h;
-  d["excavation_depth"] = host::shown_depth(p.IUNIT, p.XEXC);
-  d["water_table_behind"] = optional_depth(p.IUNIT, p.DWTB);
-  d["water_table_in_front"] = optional_depth(p.IUNIT, p.DWTE);
+  put_fields(d, engine::problem_fields(), p, 0, {units, p.h}, p.valid());
   d["solved"] = p.valid();  // as the JSON document: the problem has a solution
   d["valid"] = p.valid();
   d["outcome"] = p.solved ? py::object(py::str(host::outcome_name(p.outcome))) : py::none();
@@ -210,54 +200,12 @@ py::dict problem_dict(const ProblemRecord& p) {
   d["stations_beyond_limit"] = p.solved && p.outcome == common::Outcome::DeflectionLimit
                                    ? py::object(py::int_(p.beyond_limit))
                                    : py::none();
-  py::dict history;
-  using I = solver::IterationRecord;
-  history["iteration"] = int_column(p.history, [](const I& r) { return r.iteration; });
-  history["stations_over_tolerance"] =
-      int_column(p.history, [](const I& r) { return r.exceeding; });
-  history["largest_change"] = column(p.history, [](const I& r) { return r.max_change; });
-  d["history"] = history;
-  d["stations"] = station_columns(p);
-
-  py::list restraints;
-  for (const solver::RestraintResult& r : p.restraints) {
-    py::dict row;
-    row["station"] = r.station;
-    row["depth"] = host::shown_depth(p.IUNIT, r.X);
-    row["force"] = r.force;
-    row["moment"] = r.moment;
-    restraints.append(row);
-  }
-  d["restraints"] = restraints;
-
-  py::list tie_backs;
-  int k = 0;
-  for (const common::TieBack& tb : p.tie_backs) {
-    py::dict row;
-    row["number"] = ++k;
-    row["station"] = tb.station;
-    row["depth"] = tb.XTB;
-    // Forces exist only for a valid solution, as in the report.
-    if (p.valid()) {
-      row["horizontal_force_per_station"] = tb.H;
-      row["force_per_station"] = tb.Ft;
-      row["force_per_tie_back"] = tb.Fa;
-    }
-    tie_backs.append(row);
-  }
-  d["tie_backs"] = tie_backs;
-
-  py::list reactions;
-  for (const solver::NodeReaction& r : p.reactions) {
-    py::dict row;
-    row["point"] = r.point;
-    row["station"] = r.station;
-    row["depth"] = host::shown_depth(p.IUNIT, r.X);
-    row["force"] = r.force;
-    reactions.append(row);
-  }
-  d["node_reactions"] = reactions;
-  d["earth_pressure"] = pressure_columns(p);
+  engine::visit_tables(p, [&](std::string_view name, auto fields, const auto& rows,
+                              engine::TableShape shape) {
+    d[py::str(std::string(name))] = shape == engine::TableShape::Columns
+                                        ? py::object(columns(fields, rows, p, units))
+                                        : py::object(row_dicts(fields, rows, p, units));
+  });
   d["curves"] = curve_list(p);
 
   py::list messages;
@@ -270,9 +218,9 @@ py::dict problem_dict(const ProblemRecord& p) {
   d["messages"] = messages;
 
   py::dict extremes;
-  extremes["deflection"] = extreme(p, &common::StationResult::w);
-  extremes["moment"] = extreme(p, &common::StationResult::M);
-  extremes["shear"] = extreme(p, &common::StationResult::V);
+  for (const engine::ExtremeColumn& e : engine::extreme_columns()) {
+    extremes[py::str(std::string(e.name))] = extreme(p, e.column);
+  }
   d["extremes"] = extremes;
   return d;
 }
@@ -281,10 +229,10 @@ py::dict envelope_column(const std::vector<engine::EnvelopeRow>& rows,
                          engine::EnvelopeValue engine::EnvelopeRow::*member) {
   using R = engine::EnvelopeRow;
   py::dict d;
-  d["max"] = column(rows, [member](const R& r) { return (r.*member).max; });
-  d["max_stage"] = int_column(rows, [member](const R& r) { return (r.*member).max_stage; });
-  d["min"] = column(rows, [member](const R& r) { return (r.*member).min; });
-  d["min_stage"] = int_column(rows, [member](const R& r) { return (r.*member).min_stage; });
+  d["max"] = column<double>(rows, [member](const R& r) { return (r.*member).max; });
+  d["max_stage"] = column<int>(rows, [member](const R& r) { return (r.*member).max_stage; });
+  d["min"] = column<double>(rows, [member](const R& r) { return (r.*member).min; });
+  d["min_stage"] = column<int>(rows, [member](const R& r) { return (r.*member).min_stage; });
   return d;
 }
 
@@ -296,11 +244,12 @@ py::object envelopes_dict(const RunRecord& record) {
   py::dict d;
   d["stages"] = env->stages;
   d["stages_on_another_grid"] = env->left_out;
-  d["station"] = int_column(env->rows, [](const R& r) { return r.station; });
-  d["depth"] = column(env->rows, [IUNIT](const R& r) { return host::shown_depth(IUNIT, r.X); });
-  d["deflection"] = envelope_column(env->rows, &R::w);
-  d["moment"] = envelope_column(env->rows, &R::M);
-  d["shear"] = envelope_column(env->rows, &R::V);
+  d["station"] = column<int>(env->rows, [](const R& r) { return r.station; });
+  d["depth"] =
+      column<double>(env->rows, [IUNIT](const R& r) { return host::shown_depth(IUNIT, r.X); });
+  for (const engine::EnvelopeColumn& c : engine::envelope_columns()) {
+    d[py::str(std::string(c.name))] = envelope_column(env->rows, c.column);
+  }
   return d;
 }
 

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <type_traits>
+#include <vector>
+
+#include "engine/results_fields.h"
 
 namespace lumbor::python {
 namespace {
@@ -15,7 +19,9 @@ namespace {
 // (a flipped byte in a stored pickle) is refused rather than read as other
 // results.
 constexpr char kMagic[4] = {'L', 'M', 'B', 'R'};
-constexpr std::uint32_t kLayoutVersion = 2;  // 2: the checksum, the wall width and the tolerance
+// 2: the checksum, the wall width and the tolerance; 3: the tables as their
+// description lists their fields, tie backs as their results, what a message names.
+constexpr std::uint32_t kLayoutVersion = 3;
 constexpr std::uint32_t kByteOrder = 0x01020304;
 constexpr std::size_t kChecksumAt = 12;
 constexpr std::size_t kHeaderBytes = 16;
@@ -125,6 +131,59 @@ class Reader {
   std::size_t at_ = 0;
 };
 
+// The fields of a row that the row holds, in the order of its description.
+template <typename Row>
+void write_fields(Writer& w, std::span<const engine::Field<Row>> fields, const Row& row) {
+  for (const engine::Field<Row>& f : fields) {
+    if (f.whole != nullptr) {
+      w.integer(row.*f.whole);
+    } else if (f.real != nullptr) {
+      w.real(row.*f.real);
+    } else if (f.optional != nullptr) {
+      w.flag((row.*f.optional).has_value());
+      w.real((row.*f.optional).value_or(0.0));
+    }
+  }
+}
+
+template <typename Row>
+void read_fields(Reader& r, std::span<const engine::Field<Row>> fields, Row& row) {
+  for (const engine::Field<Row>& f : fields) {
+    if (f.whole != nullptr) {
+      row.*f.whole = r.integer();
+    } else if (f.real != nullptr) {
+      row.*f.real = r.real();
+    } else if (f.optional != nullptr) {
+      const bool present = r.flag();
+      const double v = r.real();
+      row.*f.optional = present ? std::optional<double>(v) : std::nullopt;
+    }
+  }
+}
+
+// The bytes a row's fields take.
+template <typename Row>
+std::size_t field_bytes(std::span<const engine::Field<Row>> fields) {
+  std::size_t n = 0;
+  for (const engine::Field<Row>& f : fields) {
+    n += f.whole != nullptr ? 4 : f.real != nullptr ? 8 : f.optional != nullptr ? 9 : 0;
+  }
+  return n;
+}
+
+template <typename Row>
+void write_table(Writer& w, std::span<const engine::Field<Row>> fields,
+                 const std::vector<Row>& rows) {
+  w.count(rows.size());
+  for (const Row& row : rows) write_fields(w, fields, row);
+}
+
+template <typename Row>
+void read_table(Reader& r, std::span<const engine::Field<Row>> fields, std::vector<Row>& rows) {
+  rows.resize(r.count(field_bytes(fields)));
+  for (Row& row : rows) read_fields(r, fields, row);
+}
+
 void write_problem(Writer& w, const engine::ProblemRecord& p) {
   w.integer(p.number);
   w.integer(static_cast<int>(p.kind));
@@ -132,50 +191,22 @@ void write_problem(Writer& w, const engine::ProblemRecord& p) {
   w.text(p.title);
   w.text(p.heading);
   w.integer(p.IUNIT);
-  w.integer(p.N);
-  w.real(p.h);
-  w.real(p.XEXC);
-  w.real(p.WSTRIP);
-  w.real(p.DEFTOL);
-  for (const auto& level : {p.DWTB, p.DWTE}) {
-    w.flag(level.has_value());
-    w.real(level.value_or(0.0));
-  }
+  write_fields(w, engine::problem_fields(), p);
   w.flag(p.solved);
   w.integer(static_cast<int>(p.outcome));
   w.integer(p.iterations);
   w.integer(p.beyond_limit);
+  // The monitored deflections follow each line of the history.
   w.count(p.history.size());
   for (const solver::IterationRecord& r : p.history) {
-    w.integer(r.iteration);
-    w.integer(r.exceeding);
-    w.real(r.max_change);
+    write_fields(w, engine::history_fields(), r);
     for (const double d : r.deflections) w.real(d);
   }
-  w.count(p.stations.size());
-  for (const common::StationResult& r : p.stations) {
-    for (const double v : {r.X, r.w, r.slope, r.M, r.V, r.F, r.EI, r.soil}) w.real(v);
-  }
-  w.count(p.restraints.size());
-  for (const solver::RestraintResult& r : p.restraints) {
-    w.integer(r.station);
-    for (const double v : {r.X, r.force, r.moment}) w.real(v);
-  }
-  w.count(p.tie_backs.size());
-  for (const common::TieBack& t : p.tie_backs) {
-    w.integer(t.station);
-    for (const double v : {t.XTB, t.ATB, t.ETB, t.LTB, t.ANGTB, t.STB, t.PTB, t.theta, t.spring,
-                           t.load, t.H, t.Ft, t.Fa}) {
-      w.real(v);
-    }
-  }
-  w.count(p.reactions.size());
-  for (const solver::NodeReaction& r : p.reactions) {
-    w.integer(r.point);
-    w.integer(r.station);
-    w.real(r.X);
-    w.real(r.force);
-  }
+  write_table(w, engine::station_fields(), p.stations);
+  write_table(w, engine::restraint_fields(), p.restraints);
+  write_table(w, engine::tie_back_fields(), p.tie_backs);
+  write_table(w, engine::reaction_fields(), p.reactions);
+  // Every column of the profile, as the earth-pressure file numbers them.
   w.count(p.pressure.records.size());
   for (const common::PressureRecord& r : p.pressure.records) {
     for (int k = 1; k <= common::PressureRecord::kColumns; ++k) w.real(r.column(k));
@@ -193,6 +224,10 @@ void write_problem(Writer& w, const engine::ProblemRecord& p) {
   for (const engine::ResultMessage& m : p.messages) {
     w.integer(static_cast<int>(m.kind));
     w.text(m.text);
+    w.flag(m.station.has_value());
+    w.integer(m.station.value_or(0));
+    w.flag(m.depth.has_value());
+    w.real(m.depth.value_or(0.0));
   }
 }
 
@@ -204,51 +239,21 @@ engine::ProblemRecord read_problem(Reader& r) {
   p.title = r.text();
   p.heading = r.text();
   p.IUNIT = r.integer();
-  p.N = r.integer();
-  p.h = r.real();
-  p.XEXC = r.real();
-  p.WSTRIP = r.real();
-  p.DEFTOL = r.real();
-  for (std::optional<double>* level : {&p.DWTB, &p.DWTE}) {
-    const bool present = r.flag();
-    const double v = r.real();
-    if (present) *level = v;
-  }
+  read_fields(r, engine::problem_fields(), p);
   p.solved = r.flag();
   p.outcome = r.code(common::Outcome::NotFinite);
   p.iterations = r.integer();
   p.beyond_limit = r.integer();
-  p.history.resize(r.count(8 + 8 * (1 + solver::kMonitoredStations)));
+  p.history.resize(
+      r.count(field_bytes(engine::history_fields()) + 8 * solver::kMonitoredStations));
   for (solver::IterationRecord& h : p.history) {
-    h.iteration = r.integer();
-    h.exceeding = r.integer();
-    h.max_change = r.real();
+    read_fields(r, engine::history_fields(), h);
     for (double& d : h.deflections) d = r.real();
   }
-  p.stations.resize(r.count(8 * 8));
-  for (common::StationResult& s : p.stations) {
-    for (double* v : {&s.X, &s.w, &s.slope, &s.M, &s.V, &s.F, &s.EI, &s.soil}) *v = r.real();
-  }
-  p.restraints.resize(r.count(4 + 3 * 8));
-  for (solver::RestraintResult& s : p.restraints) {
-    s.station = r.integer();
-    for (double* v : {&s.X, &s.force, &s.moment}) *v = r.real();
-  }
-  p.tie_backs.resize(r.count(4 + 13 * 8));
-  for (common::TieBack& t : p.tie_backs) {
-    t.station = r.integer();
-    for (double* v : {&t.XTB, &t.ATB, &t.ETB, &t.LTB, &t.ANGTB, &t.STB, &t.PTB, &t.theta, &t.spring,
-                      &t.load, &t.H, &t.Ft, &t.Fa}) {
-      *v = r.real();
-    }
-  }
-  p.reactions.resize(r.count(2 * 4 + 2 * 8));
-  for (solver::NodeReaction& s : p.reactions) {
-    s.point = r.integer();
-    s.station = r.integer();
-    s.X = r.real();
-    s.force = r.real();
-  }
+  read_table(r, engine::station_fields(), p.stations);
+  read_table(r, engine::restraint_fields(), p.restraints);
+  read_table(r, engine::tie_back_fields(), p.tie_backs);
+  read_table(r, engine::reaction_fields(), p.reactions);
   p.pressure.records.resize(r.count(8 * common::PressureRecord::kColumns));
   for (common::PressureRecord& s : p.pressure.records) {
     for (int k = 1; k <= common::PressureRecord::kColumns; ++k) s.column(k) = r.real();
@@ -262,10 +267,16 @@ engine::ProblemRecord read_problem(Reader& r) {
       c.p[static_cast<std::size_t>(k)] = r.real();
     }
   }
-  p.messages.resize(r.count(4 + 8));
+  p.messages.resize(r.count(4 + 8 + 1 + 4 + 1 + 8));
   for (engine::ResultMessage& m : p.messages) {
     m.kind = r.code(engine::ResultMessage::Kind::Stop);
     m.text = r.text();
+    const bool has_station = r.flag();
+    const int station = r.integer();
+    if (has_station) m.station = station;
+    const bool has_depth = r.flag();
+    const double depth = r.real();
+    if (has_depth) m.depth = depth;
   }
   return p;
 }

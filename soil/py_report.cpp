@@ -185,41 +185,53 @@ void write_curves(common::ReportWriter& report, const common::UnitSystem& units,
   }
 }
 
+std::vector<std::string> profile_warning_lines(const ProfileExceeded& exceeded) {
+  switch (exceeded.limit) {
+    case ProfileLimit::Strength:
+      return {"THE VALUE OF X =" + common::format_d_exponent(9, 1, exceeded.depth) +
+                  "IS BEYOND THE EXTENT OF",
+              "THE INPUT STRENGTH CURVE"};
+    case ProfileLimit::FrictionAngle:
+      return {"THE VALUE OF X =" + common::format_d_exponent(9, 1, exceeded.depth) +
+                  " IS BEYOND THE EXTENT OF",
+              "THE INPUT PHI CURVE"};
+    case ProfileLimit::UnitWeight:
+      return {"THE VALUE OF X =" + common::format_exponent(9, 2, exceeded.depth) +
+                  "IS BEYOND THE EXTENT OF",
+              "THE INPUT CURVE FOR UNIT WEIGHT"};
+    case ProfileLimit::AverageUnitWeight:
+      return {};
+    case ProfileLimit::RockStrength:
+      return {"THE COHESIVE STRENGTH IS 0 FOR ROCK ACCORING TO THE INPUT",
+              "DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN."};
+  }
+  return {};
+}
+
 void write_profile_warning(common::ReportWriter& report, std::ostream& console,
                            const ProfileExceeded& exceeded) {
+  const std::vector<std::string> lines = profile_warning_lines(exceeded);
   common::ReportWriter out(console);
   switch (exceeded.limit) {
     case ProfileLimit::Strength:
-    case ProfileLimit::FrictionAngle: {
-      const bool strength = exceeded.limit == ProfileLimit::Strength;
+    case ProfileLimit::FrictionAngle:
+      // The console shows this warning twice.
       for (int i = 0; i < 2; ++i) {
         write_warning_banner(out);
-        out.blanks(5)
-            .text("THE VALUE OF X =")
-            .text(common::format_d_exponent(9, 1, exceeded.depth))
-            .text(strength ? "IS BEYOND THE EXTENT OF" : " IS BEYOND THE EXTENT OF")
-            .end_line();
-        out.blanks(5).text(strength ? "THE INPUT STRENGTH CURVE" : "THE INPUT PHI CURVE").end_line();
+        for (const std::string& line : lines) out.blanks(5).text(line).end_line();
       }
       break;
-    }
     case ProfileLimit::UnitWeight:
       report.empty_lines(1);
       write_warning_banner(report);
-      report.blanks(5)
-          .text("THE VALUE OF X =")
-          .exponent(9, 2, exceeded.depth)
-          .text("IS BEYOND THE EXTENT OF")
-          .end_line();
-      report.blanks(5).text("THE INPUT CURVE FOR UNIT WEIGHT").end_line();
+      for (const std::string& line : lines) report.blanks(5).text(line).end_line();
       break;
     case ProfileLimit::AverageUnitWeight:
       break;
     case ProfileLimit::RockStrength:
       out.end_line();
       out.blanks(7).text("--------------------WARNING----------------------").end_line();
-      out.blanks(7).text("THE COHESIVE STRENGTH IS 0 FOR ROCK ACCORING TO THE INPUT").end_line();
-      out.blanks(7).text("DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN.").end_line();
+      for (const std::string& line : lines) out.blanks(7).text(line).end_line();
       break;
   }
 }

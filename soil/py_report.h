@@ -4,6 +4,8 @@
 // curve its two sides with the family's property line and the points; the
 // warnings of the soil profiles.
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "common/data.h"
 #include "common/report_writer.h"
@@ -31,8 +33,11 @@ void write_generation_report(common::ReportWriter& report, std::ostream& console
                              const common::UnitSystem& units, const common::Soil& soil,
                              const Generation& generation);
 
-// The warning of a depth beyond a soil profile, to the console or the report
-// as the profile has it.
+// The words of the warning of a depth beyond a soil profile, a line each
+// without banner or indent; none for a profile that stops without a warning.
+std::vector<std::string> profile_warning_lines(const ProfileExceeded& exceeded);
+
+// That warning, to the console or the report as the profile has it.
 void write_profile_warning(common::ReportWriter& report, std::ostream& console,
                            const ProfileExceeded& exceeded);
 

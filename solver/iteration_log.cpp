@@ -1,5 +1,7 @@
 #include "solver/iteration_log.h"
 
+#include "common/format.h"
+
 namespace lumbor::solver {
 
 void write_monitoring_heading(common::ReportWriter& log, int MAXIT) {
@@ -28,22 +30,30 @@ void write_monitoring_lines(common::ReportWriter& log, std::span<const Iteration
   }
 }
 
+std::vector<OutcomeWarningLine> outcome_warning(common::Outcome outcome, int beyond_limit,
+                                                int not_finite_station) {
+  const std::string not_closed = "***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****";
+  if (outcome == common::Outcome::LimitNotClosed) {
+    return {{"***** MAXIMUM NUMBER OF ITERATIONS  REACHED *****", {}}, {not_closed, {}}};
+  }
+  if (outcome == common::Outcome::NotFinite) {
+    return {{not_closed, {}},
+            {"***** DEFLECTION, MOMENT OR SHEAR IS NOT A FINITE NUMBER AT STATION" +
+                 common::format_integer(6, not_finite_station) + " *****",
+             not_finite_station}};
+  }
+  if (outcome == common::Outcome::DeflectionLimit) {
+    return {{"***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***" +
+                 common::format_integer(4, beyond_limit) + "  *** STATIONS *****",
+             {}}};
+  }
+  return {};
+}
+
 void write_outcome_warning(common::ReportWriter& out, common::Outcome outcome, int beyond_limit,
                            int not_finite_station) {
-  if (outcome == common::Outcome::LimitNotClosed) {
-    out.line("     ***** MAXIMUM NUMBER OF ITERATIONS  REACHED *****");
-    out.line("     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****");
-  } else if (outcome == common::Outcome::NotFinite) {
-    out.line("     ***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****");
-    out.text("     ***** DEFLECTION, MOMENT OR SHEAR IS NOT A FINITE NUMBER AT STATION")
-        .integer(6, not_finite_station)
-        .text(" *****");
-    out.end_line();
-  } else if (outcome == common::Outcome::DeflectionLimit) {
-    out.text("     ***** MAX ALLOWABLE DEFLECTION EXCEEDED AT ***")
-        .integer(4, beyond_limit)
-        .text("  *** STATIONS *****");
-    out.end_line();
+  for (const OutcomeWarningLine& line : outcome_warning(outcome, beyond_limit, not_finite_station)) {
+    out.blanks(5).text(line.text).end_line();
   }
 }
 

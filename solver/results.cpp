@@ -94,10 +94,14 @@ ResultTables compute_results(common::Data& data, const IterationOutcome& iterati
   // The spacing is given in the depth unit, the wall width in internal length.
   const double units_per_spacing =
       common::UnitSystem::of(data.control.IUNIT).internal_per_depth_unit;
-  for (common::TieBack& tb : data.supports.tie_backs) {
-    tb.H = tb.load - tb.spring * value_or_zero(w, tb.station);
-    tb.Ft = tb.H / std::cos(tb.theta);
-    tb.Fa = tb.Ft * units_per_spacing * tb.STB / data.control.WSTRIP;
+  sol.tie_backs.clear();
+  for (const common::TieBack& tb : data.supports.tie_backs) {
+    common::TieBackResult& r = sol.tie_backs.emplace_back();
+    r.station = tb.station;
+    r.depth = tb.XTB;
+    r.H = tb.load - tb.spring * value_or_zero(w, tb.station);
+    r.Ft = r.H / std::cos(tb.theta);
+    r.Fa = r.Ft * units_per_spacing * tb.STB / data.control.WSTRIP;
   }
 
   // Finite deflections can still give moments or shears beyond double
@@ -118,7 +122,7 @@ ResultTables compute_results(common::Data& data, const IterationOutcome& iterati
     }
   }
   if (solution_is_valid(sol.outcome)) {
-    for (const common::TieBack& tb : data.supports.tie_backs) {
+    for (const common::TieBackResult& tb : sol.tie_backs) {
       if (!std::isfinite(tb.H) || !std::isfinite(tb.Ft) || !std::isfinite(tb.Fa)) {
         sol.outcome = common::Outcome::NotFinite;
         sol.not_finite_station = tb.station;

@@ -43,8 +43,8 @@ bool solution_is_valid(common::Outcome outcome);
 
 // Derives the station results from the deflections `w` (stations -1 .. N+1 as
 // the solver left them) and the iteration's soil reaction, with the EI the
-// iteration left in data.stations; fills data.solution (stations 0 .. N), the
-// tie-back forces H, Ft and Fa, and returns the restraint and reaction tables.
+// iteration left in data.stations; fills data.solution (stations 0 .. N and the
+// tie-back forces), and returns the restraint and reaction tables.
 ResultTables compute_results(common::Data& data, const IterationOutcome& iteration,
                              const common::StationArray& w);
 

@@ -88,7 +88,7 @@ void write_results(common::ReportWriter& report, const common::Data& data,
     }
   }
 
-  if (!data.supports.tie_backs.empty()) {
+  if (!sol.tie_backs.empty()) {
     report.empty_lines(2);
     report.line("     TIE BACK RESULTS");
     report.line("     ----------------");
@@ -103,10 +103,10 @@ void write_results(common::ReportWriter& report, const common::Data& data,
         "   -----  -----    --------    "
         " --------------   --------------   --------------");
     int k = 0;
-    for (const common::TieBack& tb : data.supports.tie_backs) {
+    for (const common::TieBackResult& tb : sol.tie_backs) {
       common::write_row(
           report, kTieBackRow,
-          {static_cast<double>(++k), static_cast<double>(tb.station), tb.XTB, tb.H, tb.Ft, tb.Fa});
+          {static_cast<double>(++k), static_cast<double>(tb.station), tb.depth, tb.H, tb.Ft, tb.Fa});
     }
   }
 

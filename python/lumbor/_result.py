@@ -30,8 +30,8 @@ class Problem:
     Its attributes carry the names of the JSON document's problem object:
     number, kind ("single", "stage", "long_term"), NSTAGE, title, heading,
     units (the unit names, by quantity), increments, increment_length,
-    excavation_depth, water_table_behind, water_table_in_front (depths in feet
-    or metres; None without soil data), solved, valid (a results table exists),
+    excavation_depth, wall_width, tolerance, water_table_behind,
+    water_table_in_front (depths in feet or metres; None without soil data), solved, valid (a results table exists),
     outcome (None when not solved), iterations, stations_beyond_limit,
     history and stations and earth_pressure (dicts of NumPy arrays by column),
     restraints, tie_backs, node_reactions, curves (the p-y curves the solver

@@ -81,8 +81,9 @@ def test_arrays_hold_the_documents_numbers(example):
     for problem, p in zip(result.problems, doc["problems"]):
         where = f"{copy.name} problem {p['number']}"
         for key in ("number", "kind", "title", "heading", "units", "increments",
-                    "increment_length", "excavation_depth", "water_table_behind",
-                    "water_table_in_front", "solved", "outcome", "iterations"):
+                    "increment_length", "excavation_depth", "wall_width", "tolerance",
+                    "water_table_behind", "water_table_in_front", "solved", "outcome",
+                    "iterations"):
             assert getattr(problem, key) == p[key], f"{where}: {key}"
         assert problem.stations_beyond_limit == p.get("stations_beyond_limit")
         # A valid solution has a row for every station 0 .. N.

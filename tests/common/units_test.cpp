@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
 namespace lumbor::common {
@@ -21,6 +22,35 @@ struct LabelCase {
   const char* section_dim;
   const char* section_force;
 };
+
+// The units the results documents name, quantity by quantity.
+TEST(UnitSystem, DocumentLabelOfEachQuantity) {
+  struct Case {
+    Quantity quantity;
+    const char* name;
+    const char* english;
+    const char* si;
+  };
+  const Case cases[] = {
+      {Quantity::None, "", "", ""},
+      {Quantity::Depth, "depth", "ft", "m"},
+      {Quantity::Length, "length", "in", "m"},
+      {Quantity::Force, "force", "lb", "kN"},
+      {Quantity::Moment, "moment", "lb-in", "kN-m"},
+      {Quantity::ForcePerLength, "force_per_length", "lb/in", "kN/m"},
+      {Quantity::Stiffness, "stiffness", "lb-in^2", "kN-m^2"},
+      {Quantity::Slope, "slope", "rad", "rad"},
+  };
+  static_assert(std::size(cases) == kQuantities);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(quantity_name(c.quantity), c.name);
+    EXPECT_EQ(UnitSystem::of(1).label(c.quantity), c.english);
+    EXPECT_EQ(UnitSystem::of(2).label(c.quantity), c.si);
+  }
+  EXPECT_EQ(UnitSystem::of(1).name, "English");
+  EXPECT_EQ(UnitSystem::of(2).name, "SI");
+}
 
 TEST(UnitSystem, LabelsOfEachSystem) {
   const LabelCase cases[] = {

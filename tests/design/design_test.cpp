@@ -310,7 +310,7 @@ TEST(TieBacks, ForcePerStageAgainstPrestressAndCapacity) {
   const DesignAnswers a = answer(r);
   ASSERT_EQ(a.tie_backs.size(), 1u);
   const TieBackForce& t = a.tie_backs[0];
-  const common::TieBack& tb = a.base.record.problems.at(0).tie_backs.at(0);
+  const common::TieBackResult& tb = a.base.record.problems.at(0).tie_backs.at(0);
   EXPECT_EQ(t.prestress, 40000.0);
   EXPECT_EQ(t.force, -tb.Fa);
   EXPECT_GT(t.force, 0.0);  // the tendon is in tension

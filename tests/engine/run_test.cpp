@@ -223,6 +223,15 @@ TEST_F(RunTest, SolutionWithoutFiniteNumbersEndsAsNotClosed) {
       << report;
   EXPECT_NE(dir.log().find(warning), std::string::npos) << dir.log();
   EXPECT_EQ(report.find("STA I"), std::string::npos);
+  // The record holds the warning's lines, the second naming the station.
+  ASSERT_EQ(dir.record().problems.size(), 1u);
+  const std::vector<ResultMessage>& messages = dir.record().problems[0].messages;
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].text, "***** SOLUTION NOT CLOSED WITHIN SPECIFIED TOLERANCE *****");
+  EXPECT_FALSE(messages[0].station.has_value());
+  EXPECT_EQ(messages[1].text,
+            "***** DEFLECTION, MOMENT OR SHEAR IS NOT A FINITE NUMBER AT STATION    10 *****");
+  EXPECT_EQ(messages[1].station, 10);
   for (const std::string& text : {report, dir.log(), dir.plot()}) {
     for (const char* garbage : {"Inf", "inf", "NaN", "nan", "INF", "NAN"}) {
       EXPECT_EQ(text.find(garbage), std::string::npos) << garbage;

@@ -66,10 +66,10 @@ TEST(BatchSummary, ARowPerProblemWithItsLargestValuesAndTheirDepths) {
   engine::RunOutcome outcome;
   outcome.end = engine::RunEnd::Finished;
   outcome.record.problems = {solved_problem(1, 1), solved_problem(2, 2)};
-  common::TieBack upper, lower;
-  upper.XTB = 5.0;
+  common::TieBackResult upper, lower;
+  upper.depth = 5.0;
   upper.Fa = 41250.5;
-  lower.XTB = 12.5;
+  lower.depth = 12.5;
   lower.Fa = 1.0 / 3.0;
   outcome.record.problems[0].tie_backs = {upper, lower};
 

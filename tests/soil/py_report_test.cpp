@@ -6,6 +6,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "common/format.h"
 #include "common/units.h"
@@ -178,6 +179,32 @@ TEST(CurveFile, UserCurvesFirstThenGeneratedCurvesOfThirtyFourPoints) {
 
 namespace lumbor::soil {
 namespace {
+
+// The words a message of the results holds: each line once, as printed but
+// without banner and indent (the console prints the strength warnings twice).
+TEST(ProfileWarnings, WordsOfTheWarningOnceEach) {
+  struct Case {
+    const char* name;
+    ProfileLimit limit;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"strength", ProfileLimit::Strength,
+       {"THE VALUE OF X =  0.1D+03IS BEYOND THE EXTENT OF", "THE INPUT STRENGTH CURVE"}},
+      {"friction angle", ProfileLimit::FrictionAngle,
+       {"THE VALUE OF X =  0.1D+03 IS BEYOND THE EXTENT OF", "THE INPUT PHI CURVE"}},
+      {"unit weight", ProfileLimit::UnitWeight,
+       {"THE VALUE OF X = 0.13E+03IS BEYOND THE EXTENT OF", "THE INPUT CURVE FOR UNIT WEIGHT"}},
+      {"average unit weight", ProfileLimit::AverageUnitWeight, {}},
+      {"rock strength", ProfileLimit::RockStrength,
+       {"THE COHESIVE STRENGTH IS 0 FOR ROCK ACCORING TO THE INPUT",
+        "DATA. PLEASE ENTER THE CORRECT VALUE AND RUN IT AGAIN."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(profile_warning_lines({c.limit, 130.0}), c.lines);
+  }
+}
 
 TEST(ProfileWarnings, ConsoleOrReportAsTheProfileHasIt) {
   struct Case {

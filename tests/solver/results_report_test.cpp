@@ -82,10 +82,8 @@ common::Data english_results() {
   common::TieBack tb;
   tb.station = 1;
   tb.XTB = 1.0;
-  tb.H = -125.0;
-  tb.Ft = -125.0;
-  tb.Fa = -1000.0;
   data.supports.tie_backs.push_back(tb);
+  sol.tie_backs.push_back({1, 1.0, -125.0, -125.0, -1000.0});
   data.control.points.push_back({1, 2, 0.0, 0.0});
   return data;
 }

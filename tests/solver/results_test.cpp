@@ -173,7 +173,10 @@ TEST(TieBackResults, ForcesFromPrestressSpringAndDeflection) {
     out.outcome = Outcome::Closed;
     out.pz.reset(6);
     compute_results(wall.data, out, wall.w);
-    const common::TieBack& tb = wall.data.supports.tie_backs[0];
+    ASSERT_EQ(wall.data.solution.tie_backs.size(), 1u);
+    const common::TieBackResult& tb = wall.data.solution.tie_backs[0];
+    EXPECT_EQ(tb.station, c.tb.station);
+    EXPECT_EQ(tb.depth, c.tb.XTB);
     EXPECT_NEAR(tb.H, c.H, 1e-12 * std::fabs(c.H));
     EXPECT_NEAR(tb.Ft, c.Ft, 1e-12 * std::fabs(c.Ft));
     EXPECT_NEAR(tb.Fa, c.Fa, 1e-12 * std::fabs(c.Fa));

@@ -1,13 +1,13 @@
 // The results block of the plot-data file: the full block (count line, station
 // lines, tie-back lines) and the short block of a problem without a solution.
-#include "solver/plot_data.h"
+#include "engine/plot_results.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
-namespace lumbor::solver {
+namespace lumbor::engine {
 namespace {
 
 // Two stations in English units (h = 12 in) with values set by hand.
@@ -52,11 +52,11 @@ TEST(ResultsBlock, FullBlockWithTieBacks) {
   tb.STB = 2.5;
   tb.PTB = 200.0;
   tb.station = 1;
-  tb.H = -80.0;
-  tb.Ft = -82.5;
-  tb.Fa = -206.25;
   data.supports.tie_backs = {tb, tb};
   data.supports.tie_backs[1].station = 12;
+  const common::TieBackResult forces{1, 1.5, -80.0, -82.5, -206.25};
+  data.solution.tie_backs = {forces, forces};
+  data.solution.tie_backs[1].station = 12;
   int rows = 7;
   const std::string tie_back_values =
       "     1.500E+00       2.5000E+00       1.0000E-03       1.5000E+01      -8.0000E+01"
@@ -96,4 +96,4 @@ TEST(ResultsBlock, ShortBlockCarriesTheRowsOfTheLastFullBlock) {
 }
 
 }  // namespace
-}  // namespace lumbor::solver
+}  // namespace lumbor::engine
