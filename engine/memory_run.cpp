@@ -88,7 +88,7 @@ MemoryRunResult run_in_memory(const MemoryRunRequest& request) noexcept {
 }
 
 void keep_freed_memory_for_next_runs() noexcept {
-#if defined(__GLIBC__)
+#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
   // The free memory at the top of a heap is handed back only beyond 64 MiB,
   // and blocks up to 16 MiB (the stations of the longest wall) come from the
   // heaps rather than from mappings of their own, each unmapped when freed.

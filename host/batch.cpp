@@ -351,6 +351,9 @@ void run_inputs(const BatchPlan& plan, InOrder& order, unsigned workers, bool re
       order.finish(*i, std::move(finished));
     }
   };
+  // Each worker runs one input after another: the memory a run frees is
+  // kept for the next.
+  engine::keep_freed_memory_for_next_runs();
   std::vector<std::thread> threads;
   for (unsigned t = 1; t < workers; ++t) {
     try {

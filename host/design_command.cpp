@@ -1,9 +1,5 @@
 #include "host/design_command.h"
 
-#include <cstdlib>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -19,6 +15,7 @@
 
 #include "common/display_units.h"
 #include "design/design.h"
+#include "engine/memory_run.h"
 #include "host/atomic_file.h"
 #include "host/batch.h"
 #include "host/design_json.h"
@@ -335,14 +332,9 @@ int run_design(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
 
   // The answers run the engine dozens of times, each run taking and freeing
-  // the same large station tables: the heap keeps its pages from one run to
-  // the next rather than unmapping them and faulting them in again (a design
-  // of the bundled staged or soldier-pile wall takes about half the time).
-  // Where the C library has no such setting the heap is left as it is.
-#if defined(M_TRIM_THRESHOLD) && defined(M_MMAP_THRESHOLD)
-  (void)::mallopt(M_TRIM_THRESHOLD, 64 << 20);
-  (void)::mallopt(M_MMAP_THRESHOLD, 64 << 20);
-#endif
+  // the same large station tables (a design of the bundled staged or
+  // soldier-pile wall takes about half the time when the heap keeps them).
+  engine::keep_freed_memory_for_next_runs();
 
   design::DesignRequest request;
   request.input = text;
