@@ -1,7 +1,6 @@
 #include "host/summary_stream.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,19 +17,22 @@ SummaryStream::~SummaryStream() {
 bool SummaryStream::open(const std::filesystem::path& target, std::string_view header,
                          std::string& why) {
   // The header replaces the previous summary whole, as any file lumbor writes;
-  // the file is then opened again to grow. What lies there by then must be
-  // the regular file just put there: opened without waiting, and looked at.
+  // the rows then grow the file through a second descriptor of the one just
+  // written (its offset at the end of the header), so that no path is opened
+  // again: what now lies at the target cannot be other than that file.
   AtomicFile first;
-  if (!first.create(target, why) || !first.write(header) || !first.replace_target(why)) {
+  if (!first.create(target, why) || !first.write(header)) {
     if (why.empty()) why = std::generic_category().message(errno);
     return false;
   }
-  fd_ =
-      ::open(first.destination().c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    why = fd_ < 0 ? std::generic_category().message(errno) : "it is no longer a regular file";
-    if (fd_ >= 0) ::close(fd_);
+  fd_ = ::fcntl(first.descriptor(), F_DUPFD_CLOEXEC, 0);
+  if (fd_ < 0) {
+    why = std::generic_category().message(errno);
+    first.discard();
+    return false;
+  }
+  if (!first.replace_target(why)) {
+    ::close(fd_);
     fd_ = -1;
     return false;
   }
