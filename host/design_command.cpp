@@ -88,9 +88,12 @@ std::string general(double v) {
   return text;
 }
 
+// "1 run", "12 runs".
+std::string runs_text(int runs) { return std::to_string(runs) + (runs == 1 ? " run" : " runs"); }
+
 void write_factor(std::ostream& out, const design::FactorOfSafety& f) {
   out << "Factor of safety by strength reduction (to " << fixed(design::kFactorStep, 2) << ", "
-      << f.runs << " runs):\n";
+      << runs_text(f.runs) << "):\n";
   for (const design::StageFactor& s : f.stages) {
     out << "  problem " << s.problem << ": ";
     switch (s.state) {
@@ -130,7 +133,8 @@ void write_embedment(std::ostream& out, const design::Embedment& e,
   const common::DisplayUnits units = display_units(record, 0);
   using common::Shown;
   const char* depth = units.unit(Shown::Depth);
-  out << "Required embedment for F >= " << fixed(e.target, 2) << " (" << e.runs << " runs):\n";
+  out << "Required embedment for F >= " << fixed(e.target, 2) << " (" << runs_text(e.runs)
+      << "):\n";
   if (e.found) {
     out << "  wall length " << units.with_unit(Shown::Depth, e.length) << " (tip moved "
         << e.tip_increments << " increments), embedment "
@@ -156,12 +160,14 @@ void write_embedment(std::ostream& out, const design::Embedment& e,
     }
   }
   if (!e.note.empty()) out << "  " << e.note << "\n";
-  out << "  lengths tried (" << depth << ", F):";
-  for (const design::LengthTried& l : e.tried) {
-    out << " " << units.text(Shown::Depth, l.length) << " " << (l.above_largest ? "> " : "")
-        << (l.F ? fixed(*l.F, 2) : std::string("-")) << (l.meets ? "" : "*") << ";";
+  if (!e.tried.empty()) {
+    out << "  lengths tried (" << depth << ", F):";
+    for (const design::LengthTried& l : e.tried) {
+      out << " " << units.text(Shown::Depth, l.length) << " " << (l.above_largest ? "> " : "")
+          << (l.F ? fixed(*l.F, 2) : std::string("-")) << (l.meets ? "" : "*") << ";";
+    }
+    out << " (* short of the target)\n";
   }
-  out << " (* short of the target)\n";
   for (const design::LengthTried& l : e.tried) {
     if (!l.note.empty()) {
       out << "  at " << units.with_unit(Shown::Depth, l.length) << ": " << l.note << "\n";
@@ -371,7 +377,7 @@ int run_design(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (files.html) write(*files.html, with_design_panel(results_page(doc), design_panel(answers)));
   }
 
-  out << "Design answers for " << o.input << " (" << answers.runs << " runs in all)\n";
+  out << "Design answers for " << o.input << " (" << runs_text(answers.runs) << " in all)\n";
   for (const std::string& n : answers.notes) out << "  " << n << "\n";
   if (answers.factor_of_safety) write_factor(out, *answers.factor_of_safety);
   if (answers.embedment) write_embedment(out, *answers.embedment, answers.base.record);

@@ -99,6 +99,18 @@ TEST_F(DesignCommandTest, AnswersOnTheConsoleInTheDocumentAndOnThePage) {
   EXPECT_NE(page.find("moment utilisation M/(S fy)"), std::string::npos);
 }
 
+// A wall whose soil is given as curves and pressures of its own has no factor
+// by strength reduction and no embedment search: one run in all, and no list
+// of lengths tried, which would be empty.
+TEST_F(DesignCommandTest, ConsoleSaysWhatIsNotDefinedWithoutAnEmptyList) {
+  fs::copy_file(example_path("tied-soldier-pile"), dir_ / "given.dat");
+  ASSERT_EQ(run({(dir_ / "given.dat").string()}), kExitFinished) << err_.str();
+  const std::string console = out_.str();
+  EXPECT_NE(console.find("(1 run in all)"), std::string::npos) << console;
+  EXPECT_NE(console.find("NOT DEFINED: NO PROBLEM GENERATES"), std::string::npos) << console;
+  EXPECT_EQ(console.find("lengths tried"), std::string::npos) << console;
+}
+
 // The console shows its figures as an engineer reads them: moments per foot or
 // metre of wall, depths in feet or metres, tie-back forces in kip or kN, in
 // fixed point; the document keeps the engine's values, from which the shown
